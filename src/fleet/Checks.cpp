@@ -1,5 +1,6 @@
 #include "fleet/Checks.h"
 
+#include <QtCore/QDateTime>
 #include <QtWidgets/QLabel>
 
 #include "platform/db/Db.h"
@@ -63,6 +64,69 @@ SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::fun
         return SaveHold::Ran::NotSaved;
     }
     return SaveHold::Ran::Saved;
+}
+
+void RowEditor::opened(const QVariant& k, const db::Row& r, const edits::Values& form) {
+    key = k;
+    memory.fill(edits::valuesOf(r, row.fields), form);
+}
+
+void RowEditor::close() {
+    key = QVariant();
+    memory.clear();
+}
+
+Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QString& what, const QString& button,
+                const std::function<bool(db::Connection&, const QStringList&)>& more) {
+    if (!e.isOpen()) {
+        noneOpen(what);
+        return Edited::NotSaved;
+    }
+    edits::Saved saved;
+    bool wroteMore = false;
+    const QVariant key = e.key;
+    switch (held(w, e.hold, what, [&] {
+        db::Connection& c = w.db();
+        db::inSave(c, [&] {
+            saved = edits::write(c, e.row, key, entered, e.memory);
+            if (more && (saved.kind == edits::Saved::Written || saved.kind == edits::Saved::Unchanged)) wroteMore = more(c, saved.written);
+        });
+    })) {
+    case SaveHold::Ran::Saved: break;
+    case SaveHold::Ran::WasSaved: e.memory.saved(entered); return Edited::Written;
+    case SaveHold::Ran::NotSaved: return Edited::NotSaved;
+    }
+    switch (saved.kind) {
+    case edits::Saved::Gone:
+        dialogs::message(QStringLiteral("%1 is no longer on file: it was not saved.").arg(what));
+        e.close();
+        return Edited::NotSaved;
+    case edits::Saved::Changed:
+        // The entries stay; what the other save left is what a second press writes over.
+        e.memory.told(saved.conflict);
+        dialogs::message(saved.conflict.text(what, button));
+        return Edited::NotSaved;
+    case edits::Saved::Unchanged:
+    case edits::Saved::Written: break;
+    }
+    e.memory.saved(entered);
+    if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
+    return saved.written.isEmpty() && !wroteMore ? Edited::Unchanged : Edited::Written;
+}
+
+void noneOpen(const QString& what) {
+    dialogs::message(QStringLiteral("Nothing was saved: this screen does not show a whole record to save (%1). Open it again first.").arg(what));
+}
+
+QString dayText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString(); }
+QString stampText(const QDateTime& t) { return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString(); }
+QVariant dayValue(const QString& text) {
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+QVariant stampValue(const QString& text) {
+    const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return t.isValid() ? QVariant(t) : QVariant();
 }
 
 void say(QLabel* line, const QString& text, bool done) {

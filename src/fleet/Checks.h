@@ -6,11 +6,16 @@
 #include <QtCore/QString>
 #include <functional>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
+class QDate;
+class QDateTime;
 class QLabel;
+class QWidget;
 struct Session;
+namespace db { class Connection; class Row; }
 
 namespace fleet {
 
@@ -69,6 +74,39 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
 // answer lost and its key not found in time) that is said, naming what the
 // save was about, and its key is held for the next press. Other errors go on.
 SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save);
+
+// One opened row on an editor: what its form was filled from, the row's
+// key, and a save of it whose outcome stayed unknown. A form that shows no
+// whole row (a failed opening, a cleared key) has none open and saves nothing.
+struct RowEditor {
+    edits::Row row;
+    QVariant key;            // invalid: none open
+    edits::Memory memory;
+    SaveHold hold;
+    // The form was filled from `r` and reads `form` right after.
+    void opened(const QVariant& k, const db::Row& r, const edits::Values& form);
+    void close();
+    bool isOpen() const { return key.isValid() && memory.filled; }
+};
+enum class Edited { Written, Unchanged, NotSaved };
+// The Save of the open row: under its lock only the fields changed on the
+// form, each while the row still holds what the form was filled from; one
+// transaction with `more` (stamps and rows that follow from what went in:
+// it gets the keys written, none when nothing was, and says whether it
+// wrote anything itself). A field someone else changed too is told and
+// nothing is written; the entries stay, and a second press writes over it.
+// `what` names the record ("Trip 12"), `button` the one that saves it.
+// Gone, changed and unknown outcomes are told; nothing written is said.
+Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QString& what, const QString& button = QStringLiteral("Save"),
+                const std::function<bool(db::Connection&, const QStringList& written)>& more = {});
+// The refusal of a Save that finds no whole record open.
+void noneOpen(const QString& what);
+
+// A day and a time as the row's text reads them (empty for none), and back.
+QString dayText(const QDate& d);
+QString stampText(const QDateTime& t);
+QVariant dayValue(const QString& text);
+QVariant stampValue(const QString& text);
 
 // A panel's message line: red for a refusal, green for what was done.
 void say(QLabel* line, const QString& text, bool done);

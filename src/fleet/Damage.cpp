@@ -31,34 +31,64 @@ QString yn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 Saved save(db::Connection& c, const Session& s, const Event& e) {
     return db::inSave(c, [&] {
         Saved out;
-        if (e.tranid == 0) {
-            out.tranid = fleet::insert(
-                c, "vehhist",
-                {{"vehreg", e.vehreg}, {"refnr", e.refnr}, {"reqnr", e.reqnr}, {"reqdate", fleet::date(e.reqdate)}, {"amount", e.amount},
-                 {"ordnr", e.ordnr}, {"repaired", e.repaired}, {"kmread", e.kmread}, {"detail", e.detail}, {"compl", e.completion},
-                 {"updateby", s.UserName}, {"reporter", e.reporter}, {"driver", e.driver}, {"whatwrong", e.whatwrong},
-                 {"branchcomm", e.branchcomm}, {"fixed", yn(e.fixed)}, {"saldeduc", yn(e.saldeduc)}, {"saldone", QStringLiteral("N")},
-                 {"salwho", QStringLiteral("N")}, {"salwhen", QDate(2005, 1, 1)}, {"whenrep", fleet::date(e.whenrep)}, {"reprefnr", e.reprefnr},
-                 {"daterep", {}, true}, {"irnr", e.irnr}});
-            return out;
-        }
-        out.tranid = e.tranid;
-        c.exec(QStringLiteral("update vehhist set refnr = ?, reqnr = ?, reqdate = ?, amount = ?, ordnr = ?, repaired = ?, kmread = ?, detail = ?, "
-                              "compl = ?, updateby = ?, fixed = ?, whatwrong = ?, reporter = ?, driver = ?, branchcomm = ?, saldeduc = ?, "
-                              "whenrep = ?, netcheck = ?, reprefnr = ?, irnr = ? where tranid = ?"),
-               {e.refnr, e.reqnr, fleet::date(e.reqdate), e.amount, e.ordnr, e.repaired, e.kmread, e.detail, e.completion, s.UserName, yn(e.fixed),
-                e.whatwrong, e.reporter, e.driver, e.branchcomm, yn(e.saldeduc), fleet::date(e.whenrep), yn(e.netcheck), e.reprefnr, e.irnr,
-                e.tranid});
-        if (e.deductionDone) {
-            // Marked once, whoever saves the row again.
-            out.deductionMarked = c.exec(QStringLiteral("update vehhist set saldone = 'Y', salwhen = current_timestamp, salwho = ? "
-                                                        "where tranid = ? and (saldone is null or saldone <> 'Y')"),
-                                         {s.UserName, e.tranid}) == 1;
-            if (out.deductionMarked)
-                audit::write(c, s, QStringLiteral("Salary deduction done : %1 damage event %2, Netstar checked :%3").arg(e.vehreg).arg(e.tranid).arg(yn(e.netcheck)));
-        }
+        out.tranid = fleet::insert(
+            c, "vehhist",
+            {{"vehreg", e.vehreg}, {"refnr", e.refnr}, {"reqnr", e.reqnr}, {"reqdate", fleet::date(e.reqdate)}, {"amount", e.amount},
+             {"ordnr", e.ordnr}, {"repaired", e.repaired}, {"kmread", e.kmread}, {"detail", e.detail}, {"compl", e.completion},
+             {"updateby", s.UserName}, {"reporter", e.reporter}, {"driver", e.driver}, {"whatwrong", e.whatwrong},
+             {"branchcomm", e.branchcomm}, {"fixed", yn(e.fixed)}, {"saldeduc", yn(e.saldeduc)}, {"saldone", QStringLiteral("N")},
+             {"salwho", QStringLiteral("N")}, {"salwhen", QDate(2005, 1, 1)}, {"whenrep", fleet::date(e.whenrep)}, {"reprefnr", e.reprefnr},
+             {"daterep", {}, true}, {"irnr", e.irnr}});
         return out;
     });
+}
+
+const edits::Row& row() {
+    static const edits::Row r = [] {
+        edits::Row x{QStringLiteral("vehhist"), QStringLiteral("tranid"), {}};
+        const std::pair<const char*, const char*> fields[] = {
+            {"refnr", "Reference Nr"}, {"reqnr", "Req Nr"},          {"reqdate", "Date"},           {"amount", "Amount"},
+            {"ordnr", "Order Nr"},     {"repaired", "Repaired At"},  {"kmread", "Km Reading"},      {"detail", "Detail"},
+            {"compl", "Compl"},        {"fixed", "Already Fixed"},   {"whatwrong", "Report Summary"}, {"reporter", "Reported By"},
+            {"driver", "Driver"},      {"branchcomm", "Description"}, {"saldeduc", "Salary Deduction"}, {"whenrep", "Repair Date"},
+            {"netcheck", "Netstar Checked"}, {"reprefnr", "Repair ref nr"}, {"irnr", "Ir Nr"}};
+        for (const auto& [col, caption] : fields) {
+            edits::Field f{QString::fromLatin1(col), QString::fromLatin1(caption)};
+            if (f.key == QLatin1String("reqdate") || f.key == QLatin1String("whenrep")) f.bind = fleet::dayValue;
+            x.fields.push_back(f);
+        }
+        return x;
+    }();
+    return r;
+}
+
+edits::Values values(const Event& e) {
+    return {{QStringLiteral("refnr"), e.refnr},           {QStringLiteral("reqnr"), e.reqnr},
+            {QStringLiteral("reqdate"), fleet::dayText(e.reqdate)}, {QStringLiteral("amount"), e.amount},
+            {QStringLiteral("ordnr"), e.ordnr},           {QStringLiteral("repaired"), e.repaired},
+            {QStringLiteral("kmread"), e.kmread},         {QStringLiteral("detail"), e.detail},
+            {QStringLiteral("compl"), e.completion},      {QStringLiteral("fixed"), yn(e.fixed)},
+            {QStringLiteral("whatwrong"), e.whatwrong},   {QStringLiteral("reporter"), e.reporter},
+            {QStringLiteral("driver"), e.driver},         {QStringLiteral("branchcomm"), e.branchcomm},
+            {QStringLiteral("saldeduc"), yn(e.saldeduc)}, {QStringLiteral("whenrep"), fleet::dayText(e.whenrep)},
+            {QStringLiteral("netcheck"), yn(e.netcheck)}, {QStringLiteral("reprefnr"), e.reprefnr},
+            {QStringLiteral("irnr"), e.irnr}};
+}
+
+bool afterEdit(db::Connection& c, const Session& s, const Event& e, const QStringList& written) {
+    if (!written.isEmpty()) c.exec(QStringLiteral("update vehhist set updateby = ? where tranid = ?"), {s.UserName, e.tranid});
+    if (!e.deductionDone) return false;
+    // Marked once, whoever saves the row again.
+    const bool marked = c.exec(QStringLiteral("update vehhist set saldone = 'Y', salwhen = current_timestamp, salwho = ? "
+                                              "where tranid = ? and (saldone is null or saldone <> 'Y')"),
+                               {s.UserName, e.tranid}) == 1;
+    if (marked) {
+        // The check as it stands on the row after this save.
+        const QString net =
+            c.query(QStringLiteral("select coalesce(nullif(netcheck, ''), 'N') as n from vehhist where tranid = ?"), {e.tranid}).first().str(u"n");
+        audit::write(c, s, QStringLiteral("Salary deduction done : %1 damage event %2, Netstar checked :%3").arg(e.vehreg).arg(e.tranid).arg(net));
+    }
+    return marked;
 }
 
 void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString& mustrep) {
@@ -162,6 +192,7 @@ void DamagePanel::Button122Click() {
         show();
         raise();
         Label1406->clear();
+        event_.close();
         Edit325->setEnabled(true);
         for (QLineEdit* e : {Edit661, Edit303, Edit304, Edit305, Edit306, Edit307, Edit308, Edit554, Edit309, Edit310, Edit323, Edit324, Edit325})
             e->clear();
@@ -187,7 +218,12 @@ void DamagePanel::sgd6SelectCell(int, int row) {
         const QString key = v.sgd6->cell(0, row);
         if (key.isEmpty()) return;
         const db::Result r = w.db().query(QStringLiteral("select * from vehhist where tranid = ?"), {key.toLongLong()});
-        if (r.empty()) return;
+        if (r.empty()) {
+            // What the dialog shows is no longer a whole stored event.
+            if (!Label1406->text().isEmpty()) event_.close();
+            dialogs::message(QStringLiteral("Damage event %1 is no longer on file.").arg(key));
+            return;
+        }
         const db::Row& h = r.first();
         Label1406->setText(h.str(u"tranid"));
         Edit303->setText(h.str(u"refnr"));
@@ -244,51 +280,72 @@ void DamagePanel::sgd6SelectCell(int, int row) {
         CheckBox109->setChecked(h.str(u"fixed") == QLatin1String("Y"));
         RichEdit16->setPlainText(h.str(u"branchcomm"));
         Label1447->setText(Edit306->text());
+        event_.row = fleet::damage::row();
+        event_.opened(h.toInt(u"tranid"), h, fleet::damage::values(entered()));
     });
+}
+
+fleet::damage::Event DamagePanel::entered() const {
+    fleet::damage::Event e;
+    e.tranid = Label1406->text().toLongLong();
+    e.vehreg = v.NewReg->text();
+    e.refnr = Edit303->text();
+    e.whatwrong = Edit325->text();
+    e.reqnr = Edit304->text();
+    e.amount = Edit305->text();
+    e.ordnr = Edit306->text();
+    e.repaired = Edit307->text();
+    e.kmread = Edit308->text();
+    e.detail = Edit309->text();
+    e.completion = Edit310->text();
+    e.reporter = Edit323->text();
+    e.driver = Edit324->text();
+    e.branchcomm = RichEdit16->toPlainText();
+    e.reprefnr = Edit554->text();
+    e.irnr = Edit661->text();
+    e.reqdate = dateOf(dt31);
+    e.whenrep = dateOf(dt35);
+    e.fixed = CheckBox109->isChecked();
+    e.saldeduc = CheckBox339->isChecked();
+    e.netcheck = CheckBox456->isChecked();
+    e.deductionDone = SalDone->isChecked() && Label1544->isHidden();
+    return e;
 }
 
 void DamagePanel::Button121Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        fleet::damage::Event e;
-        e.tranid = Label1406->text().toLongLong();
+        const fleet::damage::Event e = entered();
         // A new event needs "Add Damages", as its button does.
         if (!fleet::allowed(w, e.tranid == 0 ? fleet::rights::AddDamages : fleet::rights::Register)) return;
-        e.vehreg = v.NewReg->text();
         if (e.vehreg.size() <= 3) {
             dialogs::message(QStringLiteral("Open a vehicle first: the event is recorded against it."));
             return;
         }
-        e.refnr = Edit303->text();
-        e.whatwrong = Edit325->text();
         if (e.tranid == 0 && (e.refnr.isEmpty() || e.whatwrong.isEmpty())) {
             dialogs::message(QStringLiteral("Fill in the Reference Nr and the Report Summary."));
             return;
         }
-        e.reqnr = Edit304->text();
-        e.amount = Edit305->text();
-        e.ordnr = Edit306->text();
-        e.repaired = Edit307->text();
-        e.kmread = Edit308->text();
-        e.detail = Edit309->text();
-        e.completion = Edit310->text();
-        e.reporter = Edit323->text();
-        e.driver = Edit324->text();
-        e.branchcomm = RichEdit16->toPlainText();
-        e.reprefnr = Edit554->text();
-        e.irnr = Edit661->text();
-        e.reqdate = dateOf(dt31);
-        e.whenrep = dateOf(dt35);
-        e.fixed = CheckBox109->isChecked();
-        e.saldeduc = CheckBox339->isChecked();
-        e.netcheck = CheckBox456->isChecked();
-        e.deductionDone = SalDone->isChecked() && Label1544->isHidden();
-        fleet::damage::Saved saved;
-        const SaveHold::Ran ran = fleet::held(w, hold_, e.tranid ? QStringLiteral("Damage event %1").arg(e.tranid) : QStringLiteral("The damage event %1").arg(e.refnr),
-                                              [&] { saved = fleet::damage::save(w.db(), w.session, e); });
-        if (ran == SaveHold::Ran::NotSaved) return;
+        QString stood;
+        if (e.tranid) {
+            const auto more = [&](db::Connection& c, const QStringList& written) { return fleet::damage::afterEdit(c, w.session, e, written); };
+            const fleet::Edited r =
+                fleet::saveEdit(w, event_, fleet::damage::values(e), QStringLiteral("Damage event %1").arg(e.tranid), QStringLiteral("Save"), more);
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) {
+                hide();
+                dialogs::message(QStringLiteral("Nothing was changed: damage event %1 is as it was.").arg(e.tranid));
+                return;
+            }
+            stood = QStringLiteral("Damage event %1 is saved").arg(e.tranid);
+        } else {
+            fleet::damage::Saved saved;
+            const SaveHold::Ran ran = fleet::held(w, hold_, QStringLiteral("The damage event %1").arg(e.refnr),
+                                                  [&] { saved = fleet::damage::save(w.db(), w.session, e); });
+            if (ran == SaveHold::Ran::NotSaved) return;
+            stood = ran == SaveHold::Ran::Saved ? QStringLiteral("Damage event %1 is saved").arg(saved.tranid)
+                                                : QStringLiteral("The damage event %1 is saved").arg(e.refnr);
+        }
         hide();
-        const QString stood = ran == SaveHold::Ran::Saved || e.tranid ? QStringLiteral("Damage event %1 is saved").arg(saved.tranid ? saved.tranid : e.tranid)
-                                                                      : QStringLiteral("The damage event %1 is saved").arg(e.refnr);
         fleet::afterSave(w, stood, QStringLiteral("the damage list could not be refreshed"), [&] {
             // The list as it was shown: filtered, or the vehicle's history.
             for (QCheckBox* box : {CheckBox134, CheckBox200, CheckBox201})
@@ -310,7 +367,10 @@ void DamagePanel::decision(QCheckBox* box, const char* value) {
             return;
         }
         // The list of deciders may have changed since the row was opened.
-        const QString refusal = !decider() ? fleet::damage::kNotDecider : key == 0 ? fleet::damage::kNotSaved : QString();
+        const QString refusal = !decider()            ? fleet::damage::kNotDecider
+                                : key == 0              ? fleet::damage::kNotSaved
+                                : !event_.isOpen()      ? QStringLiteral("Open the damage event again from the list: the dialog no longer shows it whole.")
+                                                        : QString();
         if (!refusal.isEmpty()) {
             box->setChecked(!box->isChecked());
             dialogs::message(refusal);

@@ -4,6 +4,7 @@
 #include <QtCore/QDate>
 #include <QtWidgets/QFrame>
 
+#include "fleet/Checks.h"
 #include "platform/db/Db.h"
 #include "shared/SaveHold.h"
 
@@ -32,9 +33,16 @@ struct Saved {
     qlonglong tranid = 0;
     bool deductionMarked = false;   // this save marked the deduction done
 };
-// Inserts a new event or updates one; a deduction is marked done once, with
-// its audit row, in the same transaction.
+// Inserts a new event.
 Saved save(db::Connection& c, const Session& s, const Event& e);
+// A stored event as its dialog edits it: the row's fields and the form's
+// values in the row's text.
+const edits::Row& row();
+edits::Values values(const Event& e);
+// In the save of a stored event, after its changed fields: who saved it
+// (when anything went in), and the salary deduction marked done once, with
+// its audit row. True when the deduction was marked.
+bool afterEdit(db::Connection& c, const Session& s, const Event& e, const QStringList& written);
 // Records ("Y", "N") or withdraws (" ") the repair decision of a saved event.
 void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString& mustrep);
 // The list of a vehicle into its grid: all, or those with fixed exactly "Y"
@@ -75,6 +83,8 @@ public:
 private:
     Shell& w;
     SaveHold hold_;   // a damage event whose outcome stayed unknown
+    fleet::RowEditor event_;   // the stored event the dialog shows
+    fleet::damage::Event entered() const;
     VehiclePan& v;
     bool decider() const;
     void decision(QCheckBox* box, const char* value);

@@ -175,6 +175,7 @@ void IncidentPanel::emptyForm() {
     dt128->setTime(sysinfo::now().time());
     dt129->setTime(sysinfo::now().time());
     Label1988->clear();
+    comments_.close();
 }
 
 void IncidentPanel::IncidentReport1Click() {
@@ -213,7 +214,10 @@ void IncidentPanel::sg47SelectCell(int, int row) {
         const QString nr = sg47->cell(4, row);
         if (nr.isEmpty() || !mayView()) return;
         const db::Result res = w.db().query(QStringLiteral("select * from incident where tranid = ?"), {nr.toLongLong()});
-        if (res.empty()) return;
+        if (res.empty()) {
+            dialogs::message(QStringLiteral("Incident report %1 is no longer on file.").arg(nr));
+            return;
+        }
         const db::Row& r = res.first();
         const QDateTime rep = r.dateTime(u"repdate");
         Label1987->setText(QStringLiteral("Reported By : ") + r.str(u"user") + QStringLiteral(" , from ") + r.str(u"branch") + QStringLiteral(" branch, on ") +
@@ -232,6 +236,8 @@ void IncidentPanel::sg47SelectCell(int, int row) {
         Memo8->show();
         Memo8->setPlainText(r.str(u"repcomm"));
         Label1988->setText(nr);
+        comments_.row = {QStringLiteral("incident"), QStringLiteral("tranid"), {{QStringLiteral("repcomm"), QStringLiteral("Management Comments")}}};
+        comments_.opened(nr.toLongLong(), r, {{QStringLiteral("repcomm"), Memo8->toPlainText()}});
         Panel139->show();
         Panel139->raise();
     });
@@ -241,8 +247,14 @@ void IncidentPanel::Button349Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!Label1988->text().isEmpty()) {
             // Only the comments of an opened report change, and only for those who may read them.
-            if (!mayView()) return;
-            w.db().exec(QStringLiteral("update incident set repcomm = ? where tranid = ?"), {Memo8->toPlainText(), Label1988->text().toLongLong()});
+            if (!mayView()) {
+                dialogs::message(QStringLiteral("You may not do this: the right \"View Incidents\" is not granted."));
+                return;
+            }
+            const fleet::Edited r = fleet::saveEdit(w, comments_, {{QStringLiteral("repcomm"), Memo8->toPlainText()}},
+                                                    QStringLiteral("Incident report %1").arg(Label1988->text()));
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the management comments are as they were."));
             Panel139->hide();
             return;
         }

@@ -6,6 +6,7 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "fleet/Checks.h"
 #include "platform/db/Db.h"
 
 class Shell;
@@ -71,6 +72,7 @@ private:
     bool mayView() const;
     void emptyForm();
     void fillList();
+    fleet::RowEditor comments_;   // the opened report's management comments
 };
 
 class BranchInspPanel : public QFrame {

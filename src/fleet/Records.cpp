@@ -281,10 +281,10 @@ edits::Row vehicleRow(std::vector<edits::Field> fields) {
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString(); }
 
-Edited editVehicle(db::Connection& c, qlonglong tranid, const edits::Row& row, const edits::Values& entered, const edits::Memory& m,
+VehicleEdited editVehicle(db::Connection& c, qlonglong tranid, const edits::Row& row, const edits::Values& entered, const edits::Memory& m,
                    const std::function<bool(const edits::Saved&)>& derived) {
     return db::inSave(c, [&] {
-        Edited out;
+        VehicleEdited out;
         out.edit = edits::write(c, row, tranid, entered, m);
         const bool stands = out.edit.kind == edits::Saved::Written || out.edit.kind == edits::Saved::Unchanged;
         if (stands && derived) out.derivedWrote = derived(out.edit);

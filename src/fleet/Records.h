@@ -106,11 +106,11 @@ QString dateText(const QDate& d);
 // each while the row still holds what the form was filled from; then
 // `derived` in the same save with what that came to (not for a conflict or a
 // row gone), returning whether it wrote anything.
-struct Edited {
+struct VehicleEdited {
     edits::Saved edit;
     bool derivedWrote = false;
 };
-Edited editVehicle(db::Connection& c, qlonglong tranid, const edits::Row& row, const edits::Values& entered, const edits::Memory& m,
+VehicleEdited editVehicle(db::Connection& c, qlonglong tranid, const edits::Row& row, const edits::Values& entered, const edits::Memory& m,
                    const std::function<bool(const edits::Saved&)>& derived = {});
 
 // --- tabs ---

@@ -124,6 +124,48 @@ RepatTrans::RepatTrans(Shell& shell, VehiclePan& p) : QFrame(&p), w(shell), p_(p
     QCheckBox* boxes[] = {CheckBox12, CheckBox13, CheckBox14};
     for (int i = 0; i < 3; ++i) QObject::connect(boxes[i], &QCheckBox::clicked, this, [this, i] { overnightClick(i); });
     p.ScGrid->onSelectCell([this](int c, int r) { w.guard("ScGridSelectCell", [&] { ScGridSelectCell(c, r); }); });
+    // A stored trip is saved by its claim: another number typed there is not that trip.
+    QObject::connect(Edit123, &QLineEdit::textEdited, this, [this] {
+        if (!NewTrip) OkTransport->setEnabled(trip_.isOpen() && Edit123->text().trimmed() == claimShown_);
+    });
+    const QStringList dayCols = {QStringLiteral("Accom1Date"), QStringLiteral("Accom2Date"), QStringLiteral("Accom3Date")};
+    trip_.row = {QStringLiteral("repattrip"), QStringLiteral("tranid"), {}};
+    const char* const captions[] = {"Reg Nr.", "Estimated Distance", "Collection Date", "Specified route to collection point",
+                                    "Specified route from collection to destination", "Specified route for return trip", "Allocated Driver"};
+    for (int i = 0; i < int(std::size(kCols)); ++i) {
+        const QString col = QString::fromLatin1(kCols[i]);
+        QString caption = i < 7 ? QString::fromLatin1(captions[i]) : col;
+        if (i >= 7 && i < 25) {
+            // Six columns a stay: its date, then town, name, address, contact and cost.
+            const int k = (i - 7) % 6;
+            caption = QStringLiteral("%1 (stay %2)").arg(k == 0 ? QStringLiteral("Date") : QString::fromLatin1(kStayCaptions[k - 1])).arg((i - 7) / 6 + 1);
+        }
+        if (i >= 25 && i < 32) caption = QStringLiteral("Km reading (%1)").arg(QString::fromLatin1(kKmCaptions[i - 25]));
+        if (i == 32) caption = QStringLiteral("Status");
+        edits::Field f{col, caption};
+        if (i == 2) f.bind = fleet::stampValue;
+        if (dayCols.contains(col)) f.bind = fleet::dayValue;
+        trip_.row.fields.push_back(f);
+    }
+}
+
+edits::Values RepatTrans::tripForm() const {
+    QStringList v = {Edit124->text(), Edit125->text(), fleet::stampText(ColDate->dateTime()), Edit126->text(), Edit127->text(), Edit128->text(),
+                     Edit129->text()};
+    for (int i = 0; i < 3; ++i) {
+        v << fleet::dayText(dateOf(stay[size_t(i)]));
+        for (QLineEdit* e : stayText[size_t(i)]) v << e->text();
+    }
+    for (QLineEdit* e : km) v << e->text();
+    v << (ComboBox19->currentIndex() < 0 ? QStringLiteral("Waiting") : ComboBox19->currentText());
+    edits::Values out;
+    for (int i = 0; i < int(std::size(kCols)); ++i) out.insert(QString::fromLatin1(kCols[i]), v[i]);
+    return out;
+}
+
+void RepatTrans::noTrip() {
+    trip_.close();
+    OkTransport->setEnabled(false);
 }
 
 void RepatTrans::emptyBoxes() {
@@ -142,6 +184,8 @@ void RepatTrans::Button53Click() {
     Button58->hide();
     NewTrip = true;
     ThisTrip = 0;
+    trip_.close();
+    OkTransport->setEnabled(true);
     show();
     raise();
     emptyBoxes();
@@ -182,6 +226,9 @@ bool RepatTrans::load(const QString& where, qlonglong key) {
     ComboBox19->setCurrentIndex(ComboBox19->findText(t.str(u"Status")));
     total();
     Button58->show();
+    trip_.opened(ThisTrip, t, tripForm());
+    claimShown_ = Edit123->text().trimmed();
+    OkTransport->setEnabled(true);
     return true;
 }
 
@@ -246,6 +293,10 @@ void RepatTrans::OkTransportClick() {
     db::Connection& c = w.db();
     // One trip a claim: a new trip never takes over the trip a claim has already.
     const qlonglong target = NewTrip ? 0 : ThisTrip;
+    if (!NewTrip && (target == 0 || !trip_.isOpen())) {
+        fleet::noneOpen(QStringLiteral("the repatriation trip"));
+        return;
+    }
     if (NewTrip && claim.isValid() && !c.query(QStringLiteral("select tranid from repattrip where claimnr = ? limit 1"), {claim}).empty()) {
         dialogs::message(QStringLiteral("Claim %1 has a trip already; open it from the list to change it.").arg(claim.toLongLong()));
         return;
@@ -261,13 +312,15 @@ void RepatTrans::OkTransportClick() {
         refreshList();
         return;
     }
-    v << target;
-    if (c.exec(QStringLiteral("update repattrip set ") + cols.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where tranid = ?"), v) == 0) {
-        dialogs::message(QStringLiteral("Trip %1 is no longer on file: it was not saved.").arg(target));
+    if (Edit123->text().trimmed() != claimShown_) {
+        dialogs::message(QStringLiteral("Nothing was saved: the claim number was changed. Open the trip of that claim to change it."));
         return;
     }
-    ThisTrip = target;
-    NewTrip = false;
+    switch (fleet::saveEdit(w, trip_, tripForm(), QStringLiteral("Trip %1").arg(target))) {
+    case fleet::Edited::NotSaved: return;
+    case fleet::Edited::Unchanged: dialogs::message(QStringLiteral("Nothing was changed: trip %1 is as it was.").arg(target)); return;
+    case fleet::Edited::Written: break;
+    }
     refreshList();
 }
 
@@ -319,6 +372,8 @@ void RepatTrans::ScGridSelectCell(int col, int row) {
     const qlonglong id = g.cell(4, row).toLongLong();
     ThisTrip = id;
     NewTrip = false;
+    // Until the picked trip is read whole, the dialog saves nothing.
+    noTrip();
     if (id <= 0) return;
     if (!load(QStringLiteral("tranid"), id)) {
         dialogs::message(QStringLiteral("Trip %1 is no longer on file.").arg(id));

@@ -5,6 +5,8 @@
 #include <QtWidgets/QFrame>
 #include <array>
 
+#include "fleet/Checks.h"
+
 class Shell;
 class VehiclePan;
 class QCheckBox;
@@ -59,6 +61,10 @@ private:
     bool load(const class QString& where, qlonglong key);   // false: no such trip
     void total();
     void refreshList();   // after a save, when the list shows
+    fleet::RowEditor trip_;    // the stored trip the dialog shows
+    QString claimShown_;       // its claim number as loaded
+    edits::Values tripForm() const;
+    void noTrip();             // the dialog shows no stored trip whole
 };
 
 namespace fleet {

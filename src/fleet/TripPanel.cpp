@@ -441,6 +441,9 @@ void TripAuth::loadTrip(qlonglong id, bool fromVigil) {
     bool found = false;
     const db::Row t = tr::tripRow(w.db(), id, &found);
     if (!found) {
+        // Whatever the form still shows is not a whole stored trip.
+        Label1373 = 0;
+        filled_.clear();
         setRedLine(QStringLiteral("Trip %1 is no longer on file.").arg(id));
         return;
     }
@@ -527,6 +530,10 @@ void TripAuth::loadTrip(qlonglong id, bool fromVigil) {
     Edit297->setText(t.str(u"deceased"));
     Edit298->setText(t.str(u"mortno"));
     Edit299->setText(t.str(u"member"));
+    {
+        const bool central = tr::workshopOrHeadOffice(w.session);
+        filled_.fill(edits::valuesOf(t, tr::editFields(central)), tr::values(form(), central));
+    }
     const bool authorised = t.str(u"authby").size() >= 3;
     if (fromVigil) {
         // Shown for the confirmation: nothing of it is saved from here.
@@ -626,7 +633,7 @@ void TripAuth::Button104Click() {
             refreshLists(QStringLiteral("Trip %1 is saved").arg(id));
         };
         switch (fleet::held(w, hold_, QStringLiteral("Trip %1").arg(id),
-                            [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>()); })) {
+                            [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>(), &filled_); })) {
         case SaveHold::Ran::Saved: break;
         case SaveHold::Ran::WasSaved: return wasSaved();
         case SaveHold::Ran::NotSaved: return;
@@ -647,7 +654,7 @@ void TripAuth::Button104Click() {
             }
             const tr::Readings agreed = r.onFile;
             switch (fleet::held(w, hold_, QStringLiteral("The correction of trip %1").arg(id),
-                                [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed, w.get<TombstonesApi>()); })) {
+                                [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed, w.get<TombstonesApi>(), &filled_); })) {
             case SaveHold::Ran::Saved: break;
             case SaveHold::Ran::WasSaved: return wasSaved();
             case SaveHold::Ran::NotSaved: return;
@@ -656,6 +663,16 @@ void TripAuth::Button104Click() {
         QString said;
         switch (r.result) {
         case tr::SaveResult::Gone: setRedLine(QStringLiteral("Trip %1 is no longer on file.").arg(id)); return;
+        case tr::SaveResult::Changed:
+            // The entries stay; a second OK writes them over what the other save left.
+            filled_.told(r.conflict);
+            setRedLine(QStringLiteral("Nothing was saved: trip %1 was changed at another workstation.").arg(id));
+            dialogs::message(r.conflict.text(QStringLiteral("Trip %1").arg(id), QStringLiteral("OK")));
+            return;
+        case tr::SaveResult::Unchanged:
+            Panel60->hide();
+            dialogs::message(QStringLiteral("Nothing was changed: trip %1 is as it was.").arg(id));
+            return;
         case tr::SaveResult::NoRight:
             setRedLine(QStringLiteral("You may not save this trip: it is not authorised and you may not authorise it (rights 130 or 140)."));
             return;
@@ -675,6 +692,7 @@ void TripAuth::Button104Click() {
             break;
         case tr::SaveResult::Saved: case tr::SaveResult::Closed: case tr::SaveResult::Corrected: break;
         }
+        filled_.saved(tr::values(f, tr::workshopOrHeadOffice(w.session)));
         const QString what = r.result == tr::SaveResult::Closed      ? QStringLiteral("Trip %1 is closed").arg(id)
                              : r.result == tr::SaveResult::Corrected ? QStringLiteral("Trip %1 is corrected").arg(id)
                                                                      : QStringLiteral("Trip %1 is saved").arg(id);
@@ -686,6 +704,10 @@ void TripAuth::Button104Click() {
             Panel60->hide();
         }
         refreshLists(what);
+        return;
+    }
+    if (trips == QLatin1String("010")) {
+        setRedLine(QStringLiteral("Nothing was saved: no stored trip is open on the form. Pick the trip from the list again."));
         return;
     }
     if (trips != QLatin1String("100")) return;
@@ -738,7 +760,10 @@ void TripAuth::refreshLists(const QString& saved) {
 
 void TripAuth::Button113Click() {
     w.session.touch();
-    if (Label1373 <= 0) return;
+    if (Label1373 <= 0) {
+        setRedLine(QStringLiteral("No stored trip is open on the form: pick the trip from the list again."));
+        return;
+    }
     switch (tr::authorise(w.db(), w.session, Label1373)) {
     case tr::AuthResult::Refused:
         setRedLine(QStringLiteral("You may not authorise this trip (rights 130 or 140)."));

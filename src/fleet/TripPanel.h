@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -108,6 +109,7 @@ public:
 private:
     Shell& w;
     SaveHold hold_;   // a trip save whose outcome stayed unknown
+    edits::Memory filled_;   // what the form was filled from for the trip on show
     bool tagRed_ = false;
     void buildForm();
     void buildViews();

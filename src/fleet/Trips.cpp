@@ -112,14 +112,64 @@ NewOutcome capture(db::Connection& c, const Session& s, const Form& f, Tombstone
     });
 }
 
+const std::vector<edits::Field>& editFields(bool central) {
+    static const std::vector<edits::Field> all = [] {
+        std::vector<edits::Field> f = {{QStringLiteral("deceased"), QStringLiteral("Deceased")},
+                                       {QStringLiteral("mortno"), QStringLiteral("Mortuary Nr")},
+                                       {QStringLiteral("member"), QStringLiteral("Member Nr")}};
+        for (int i = 1; i <= 9; ++i) f.push_back({QStringLiteral("pass%1").arg(i), QStringLiteral("Passenger %1").arg(i)});
+        const std::pair<const char*, const char*> more[] = {
+            {"htom", "Body Collection"}, {"mtoh", "Mortuary To Home"},     {"htoc", "Home To Church"}, {"ctog", "Church To Grave"},
+            {"tplace", "Place"},         {"fueldriver", "New Driver"},     {"fuell", "Liters"},        {"fuelauth", "Re-Fuel Auth"},
+            {"route", "Specify Route"},  {"tcnr", "TC Nr"},                {"2fuel", "2nd Re-Fuel Auth"}, {"2lit", "2nd Liters"},
+            // Workshop and Head Office correct the main fields as well.
+            {"vehreg", "Vehicle Registration Nr"}, {"driver", "Driver"}, {"startkm", "Start Km"}, {"timestart", "Start Time"},
+            {"reason", "Reason For Trip"}};
+        for (const auto& [col, caption] : more) f.push_back({QString::fromLatin1(col), QString::fromLatin1(caption)});
+        return f;
+    }();
+    static const std::vector<edits::Field> branch(all.begin(), all.end() - 5);
+    return central ? all : branch;
+}
+
+edits::Values values(const Form& f, bool central) {
+    auto b = [](bool x) { return x ? QStringLiteral("1") : QStringLiteral("0"); };
+    auto number = [](const QString& t) {
+        const auto v = wholeNumber(t);
+        return v ? QString::number(*v) : t.trimmed();
+    };
+    edits::Values v = {{QStringLiteral("deceased"), f.deceased},          {QStringLiteral("mortno"), f.mortno},
+                       {QStringLiteral("member"), f.member},              {QStringLiteral("htom"), b(f.legs.bodyCollection)},
+                       {QStringLiteral("mtoh"), b(f.legs.toHome)},        {QStringLiteral("htoc"), b(f.legs.toChurch)},
+                       {QStringLiteral("ctog"), b(f.legs.toGrave)},       {QStringLiteral("tplace"), f.tplace},
+                       {QStringLiteral("fueldriver"), f.fueldriver},      {QStringLiteral("fuell"), f.fuell},
+                       {QStringLiteral("fuelauth"), f.fuelauth},          {QStringLiteral("route"), f.route},
+                       {QStringLiteral("tcnr"), f.tcnr},                  {QStringLiteral("2fuel"), f.fuel2},
+                       {QStringLiteral("2lit"), f.lit2},                  {QStringLiteral("endkm"), number(f.endkm)}};
+    for (int i = 0; i < 9; ++i) v.insert(QStringLiteral("pass%1").arg(i + 1), f.pass[size_t(i)]);
+    if (central) {
+        v.insert(QStringLiteral("vehreg"), f.vehreg);
+        v.insert(QStringLiteral("driver"), f.driver);
+        v.insert(QStringLiteral("startkm"), number(f.startkm));
+        v.insert(QStringLiteral("timestart"), f.start.isValid() ? f.start.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString());
+        v.insert(QStringLiteral("reason"), f.reason);
+    }
+    return v;
+}
+
 SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals, const std::optional<Readings>& confirmed,
-                 TombstonesApi* stones) {
+                 TombstonesApi* stones, const edits::Memory* filled) {
     const qlonglong typedEnd = wholeNumber(f.endkm).value_or(0);
     const bool rewrite = workshopOrHeadOffice(s);
+    const std::vector<edits::Field>& fields = editFields(rewrite);
+    const edits::Values entered = values(f, rewrite);
     return db::inSave(c, [&] {
         SaveOutcome out;
+        QStringList cols;
+        for (const edits::Field& x : editFields(true)) cols << QLatin1Char('`') + x.key + QLatin1Char('`');
         const db::Result r = c.query(
-            QStringLiteral("select startkm, endkm, authby, tripcanwho, vehreg, reason, trnr, canauth from trip where tranid = ? for update"), {tranid});
+            QStringLiteral("select endkm, authby, tripcanwho, canauth, trnr, %1 from trip where tranid = ? for update").arg(cols.join(QStringLiteral(", "))),
+            {tranid});
         if (r.empty()) {
             out.result = SaveResult::Gone;
             return out;
@@ -134,15 +184,32 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
             out.result = SaveResult::NoRight;
             return out;
         }
-        // A Workshop or Head Office user corrects the main fields first.
+        const edits::Values now = edits::valuesOf(t, fields);
+        edits::Memory asNow;
+        asNow.fill(now, now);
+        asNow.loaded.insert(QStringLiteral("endkm"), closed ? QString::number(out.onFile.end) : QStringLiteral("0"));
+        const edits::Memory& m = filled ? *filled : asNow;
+        const edits::Plan plan = edits::plan(fields, m.loaded, entered, m.opened, now);
+        if (plan.conflict.any()) {
+            out.result = SaveResult::Changed;
+            out.conflict = plan.conflict;
+            return out;
+        }
+        QStringList writes = plan.writes;
+        // The readings: a start corrected by Workshop or Head Office, else the one on file;
+        // an end typed on the form, else the one on file.
         const qlonglong storedStart = t.toInt(u"startkm");
-        qlonglong start = rewrite ? wholeNumber(f.startkm).value_or(storedStart) : storedStart;
-        const qlonglong end = typedEnd;
+        qlonglong start = writes.contains(QStringLiteral("startkm")) ? wholeNumber(f.startkm).value_or(storedStart) : storedStart;
+        const bool endTyped = entered.value(QStringLiteral("endkm")) != m.loaded.value(QStringLiteral("endkm"));
+        const qlonglong end = endTyped ? typedEnd : closed ? out.onFile.end : 0;
         const bool closing = !cancelled && authorised && !closed && end > start && end - start < 1000;
         // A closed trip's readings change only as a correction that was asked and meant.
         const Readings wanted{start, end > 0 ? end : out.onFile.end};
         const bool correcting = closed && rewrite && !cancelled && !(wanted == out.onFile);
-        if (closed && !correcting) start = storedStart;
+        if (closed && !correcting) {
+            start = storedStart;
+            writes.removeAll(QStringLiteral("startkm"));
+        }
         if (correcting) {
             out.corrected = wanted;
             if (!(wanted.end > wanted.start && wanted.end - wanted.start < 1000)) {
@@ -154,41 +221,36 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
                 return out;
             }
         }
-        QString sql = QStringLiteral("update trip set ");
-        db::Params p;
-        for (int i = 0; i < 9; ++i) {
-            // A passenger line without a name needs no check; a changed name needs one again.
-            const QString ch = checkColumn(i + 1), col = QStringLiteral("pass%1").arg(i + 1);
-            sql += ch + QStringLiteral(" = case when char_length(?) < 4 then 'Y' when ") + col + QStringLiteral(" <=> ? then ") + ch +
-                   QStringLiteral(" else null end, ");
-            p << f.pass[size_t(i)] << f.pass[size_t(i)];
-        }
-        sql += QStringLiteral("deceased = ?, mortno = ?, member = ?, ") + QStringLiteral("pass1 = ?, pass2 = ?, pass3 = ?, pass4 = ?, pass5 = ?, pass6 = ?, "
-                                                                                        "pass7 = ?, pass8 = ?, pass9 = ?, ");
-        p << f.deceased << f.mortno << f.member;
-        for (const QString& x : f.pass) p << x;
-        auto b = [](bool x) { return x ? QStringLiteral("1") : QStringLiteral("0"); };
-        sql += QStringLiteral("htom = ?, mtoh = ?, htoc = ?, ctog = ?, tup = current_timestamp, tplace = ?, fueldriver = ?, fuell = ?, "
-                              "nowtime2 = current_timestamp, fuelauth = ?, route = ?, tcnr = ?, `2fuel` = ?, `2lit` = ?");
-        p << b(f.legs.bodyCollection) << b(f.legs.toHome) << b(f.legs.toChurch) << b(f.legs.toGrave) << f.tplace << f.fueldriver << f.fuell << f.fuelauth
-          << f.route << f.tcnr << f.fuel2 << f.lit2;
-        if (rewrite) {
-            sql += QStringLiteral(", vehreg = ?, driver = ?, startkm = ?, timestart = ?, reason = ?");
-            p << f.vehreg << f.driver << start << f.start << f.reason;
+        // The trip as it stands after this save: what went in, the rest as on file.
+        edits::Values after = edits::valuesOf(t, editFields(true));
+        for (const QString& k : writes) after.insert(k, entered.value(k));
+        if (!writes.isEmpty() || closing || correcting) {
+            QStringList sets = {QStringLiteral("tup = current_timestamp"), QStringLiteral("nowtime2 = current_timestamp")};
+            db::Params p;
+            for (const QString& k : writes) {
+                sets << QLatin1Char('`') + k + QStringLiteral("` = ?");
+                if (k == QLatin1String("startkm")) p << start;
+                else if (k == QLatin1String("timestart")) p << f.start;
+                else p << entered.value(k);
+                // A passenger line written needs its check again, unless it holds no name.
+                if (k.startsWith(QLatin1String("pass"))) {
+                    sets << checkColumn(k.mid(4).toInt()) + QStringLiteral(" = case when char_length(?) < 4 then 'Y' else null end");
+                    p << entered.value(k);
+                }
+            }
             if (correcting) {
-                sql += QStringLiteral(", endkm = ?, timeend = ?");
+                sets << QStringLiteral("endkm = ?") << QStringLiteral("timeend = ?");
                 p << wanted.end << f.end;
             }
+            if (closing) {
+                sets << QStringLiteral("endkm = ?") << QStringLiteral("timeend = ?");
+                QDateTime e = f.end;
+                e.setTime(QTime(e.time().hour(), e.time().minute()));
+                p << end << e;
+            }
+            p << tranid;
+            c.exec(QStringLiteral("update trip set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
         }
-        if (closing) {
-            sql += QStringLiteral(", endkm = ?, timeend = ?");
-            QDateTime e = f.end;
-            e.setTime(QTime(e.time().hour(), e.time().minute()));
-            p << end << e;
-        }
-        sql += QStringLiteral(" where tranid = ?");
-        p << tranid;
-        c.exec(sql, p);
         if (!closing && !correcting) {
             // Readings typed on a trip that may not take them are kept out, and said so.
             if (closed) {
@@ -197,11 +259,12 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
                 if (cancelled) out.result = SaveResult::CancelledEndKept;
                 else if (!authorised) out.result = SaveResult::NotAuthorisedEndKept;
             }
+            if (out.result == SaveResult::Saved && writes.isEmpty() && plan.changed == false) out.result = SaveResult::Unchanged;
             return out;
         }
         out.result = correcting ? SaveResult::Corrected : SaveResult::Closed;
-        const QString vehreg = rewrite ? f.vehreg : t.str(u"vehreg");
-        const QString reason = rewrite ? f.reason : t.str(u"reason");
+        const QString vehreg = after.value(QStringLiteral("vehreg"));
+        const QString reason = after.value(QStringLiteral("reason"));
         const QString stone = t.str(u"trnr");
         const bool erection = reason.compare(QLatin1String("Tombstone Erection"), Qt::CaseInsensitive) == 0 && stone.size() >= 3;
         // The vehicle's odometer by the vehicle record's rule; a correction
@@ -209,11 +272,17 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
         if (correcting) fleet::correctPostedOdometer(c, vehreg, out.onFile.end, wanted.end);
         else fleet::takeOdometer(c, vehreg, wanted.end);
         if (erection && stones) stones->postErectionReadings(c, stone, wanted.start, wanted.end);
-        if (funerals && f.mortno.size() >= 6 && f.legs.any()) {
-            TripLegs legs = f.legs;
+        const QString mortno = after.value(QStringLiteral("mortno"));
+        TripLegs legs;
+        legs.bodyCollection = after.value(QStringLiteral("htom")) == QLatin1String("1");
+        legs.toHome = after.value(QStringLiteral("mtoh")) == QLatin1String("1");
+        legs.toChurch = after.value(QStringLiteral("htoc")) == QLatin1String("1");
+        legs.toGrave = after.value(QStringLiteral("ctog")) == QLatin1String("1");
+        legs.branchTransfer = f.legs.branchTransfer;   // not kept on the trip: the form's tick
+        if (funerals && mortno.size() >= 6 && legs.any()) {
             legs.start = wanted.start;
             legs.end = wanted.end;
-            funerals->postTripLegs(c, f.mortno, legs);
+            funerals->postTripLegs(c, mortno, legs);
         }
         return out;
     });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "funerals/Api.h"
+#include "shared/Edits.h"
 
 struct Session;
 class Config;
@@ -80,8 +81,14 @@ QString reportName(const QTime& t);
 // file) until it is given the readings the user agreed to replace; then the
 // trip, the vehicle's odometer, the funeral legs and the tombstone get the
 // corrected readings together, or nothing does.
+// Only the fields changed on the form since it was filled (`filled`) are
+// written, each while the trip still holds what the form was filled from;
+// a field someone else changed too is told (Changed) and nothing is written.
+// Without `filled` the form counts as filled from the trip as it is now.
+// An end reading not changed on the form is the one on file.
 enum class SaveResult {
-    Saved, Closed, Corrected, Gone, NotAuthorisedEndKept, CancelledEndKept, ClosedEndKept, CorrectionToConfirm, CorrectionOutOfBounds, NoRight
+    Saved, Closed, Corrected, Gone, NotAuthorisedEndKept, CancelledEndKept, ClosedEndKept, CorrectionToConfirm, CorrectionOutOfBounds, NoRight,
+    Changed, Unchanged
 };
 struct Readings {
     qlonglong start = 0, end = 0;
@@ -91,9 +98,15 @@ struct SaveOutcome {
     SaveResult result = SaveResult::Saved;
     Readings onFile;              // the closed trip's readings, when it was closed
     Readings corrected;           // what a correction writes
+    edits::Conflict conflict;     // Changed
 };
 SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals,
-                 const std::optional<Readings>& confirmed = std::nullopt, TombstonesApi* stones = nullptr);
+                 const std::optional<Readings>& confirmed = std::nullopt, TombstonesApi* stones = nullptr, const edits::Memory* filled = nullptr);
+// The fields of a stored trip its form edits (with the main fields for
+// Workshop and Head Office), and the form's values as the row's text reads
+// them (with the end reading, which the closing rule takes).
+const std::vector<edits::Field>& editFields(bool central);
+edits::Values values(const Form& f, bool central);
 
 // Authorise: the right is asked again for the trip as stored. False when the
 // user may not, or the trip is gone, cancelled or already authorised.

@@ -136,6 +136,8 @@ void VehLogPanel::Button599Click() {
         Memo32->clear();
         Label2670->clear();
         Label2669->setText(QStringLiteral("0"));
+        event_.close();
+        Button601->setEnabled(true);
         Button603->hide();
     });
 }
@@ -144,10 +146,17 @@ void VehLogPanel::sg209SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         fillVehicles();
         Memo32->clear();
+        // The dialog no longer shows the event it had open: nothing of it is saved from here.
+        event_.close();
+        Button601->setEnabled(Label2669->text() == QLatin1String("0"));
+        Button603->setEnabled(false);
         const QString key = sg209->cell(5, row);
         if (key.isEmpty()) return;
         const db::Result r = w.db().query(QStringLiteral("select * from vehlog where tranid = ?"), {key.toLongLong()});
-        if (r.empty()) return;
+        if (r.empty()) {
+            dialogs::message(QStringLiteral("Event %1 is no longer on file.").arg(key));
+            return;
+        }
         const db::Row& e = r.first();
         Panel177->show();
         Panel177->raise();
@@ -156,6 +165,15 @@ void VehLogPanel::sg209SelectCell(int, int row) {
         Edit545->setText(e.str(u"tmref"));
         Memo32->setPlainText(e.str(u"desc1"));
         Label2669->setText(e.str(u"tranid"));
+        event_.row = {QStringLiteral("vehlog"),
+                      QStringLiteral("tranid"),
+                      {{QStringLiteral("vehreg"), QStringLiteral("Vehicle")},
+                       {QStringLiteral("categ"), QStringLiteral("Category")},
+                       {QStringLiteral("desc1"), QStringLiteral("Description")},
+                       {QStringLiteral("tmref"), QStringLiteral("Task Manager")}}};
+        event_.opened(e.toInt(u"tranid"), e, eventForm());
+        Button601->setEnabled(true);
+        Button603->setEnabled(true);
         // Done once someone confirmed it, whatever the length of the name.
         if (e.str(u"whoconf").isEmpty()) {
             Label2670->clear();
@@ -187,12 +205,34 @@ void VehLogPanel::Button601Click() {
                 dialogs::message(QStringLiteral("Describe the event."));
                 return;
             }
-            w.db().exec(QStringLiteral("update vehlog set vehreg = ?, `user` = ?, `date` = current_timestamp, categ = ?, desc1 = ?, tmref = ? where tranid = ?"),
-                        {ComboBox290->currentText(), w.session.UserName, ComboBox291->currentText(), desc, Edit545->text(), Label2669->text().toLongLong()});
+            if (!saveOpened(QStringLiteral("Save"), false)) return;
         }
         Panel177->hide();
         fleet::afterSave(w, QStringLiteral("The event is saved"), QStringLiteral("the event log could not be refreshed"), [&] { refill(false); });
     });
+}
+
+edits::Values VehLogPanel::eventForm() const {
+    return {{QStringLiteral("vehreg"), ComboBox290->currentText()},
+            {QStringLiteral("categ"), ComboBox291->currentText()},
+            {QStringLiteral("desc1"), Memo32->toPlainText()},
+            {QStringLiteral("tmref"), Edit545->text()}};
+}
+
+// The opened event's changed fields, with who saved it last; `done` marks it
+// done as well (once).
+bool VehLogPanel::saveOpened(const QString& button, bool done) {
+    const fleet::Edited r =
+        fleet::saveEdit(w, event_, eventForm(), QStringLiteral("Event %1").arg(Label2669->text()), button, [&](db::Connection& c, const QStringList& written) {
+            const qlonglong key = event_.key.toLongLong();
+            if (!written.isEmpty())
+                c.exec(QStringLiteral("update vehlog set `user` = ?, `date` = current_timestamp where tranid = ?"), {w.session.UserName, key});
+            return done && c.exec(QStringLiteral("update vehlog set whenconf = current_timestamp, whoconf = ? where tranid = ? and whoconf is null"),
+                                  {w.session.UserName, key}) > 0;
+        });
+    if (r == fleet::Edited::NotSaved) return false;
+    if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the event is as it was."));
+    return true;
 }
 
 void VehLogPanel::Button602Click() {
@@ -202,9 +242,11 @@ void VehLogPanel::Button602Click() {
 void VehLogPanel::Button603Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
-        if (!mayComplete()) return;
-        w.db().exec(QStringLiteral("update vehlog set whenconf = current_timestamp, whoconf = ?, desc1 = ?, tmref = ? where tranid = ?"),
-                    {w.session.UserName, Memo32->toPlainText(), Edit545->text(), Label2669->text().toLongLong()});
+        if (!mayComplete()) {
+            dialogs::message(QStringLiteral("You may not do this: the right \"Complete Events\" is not granted."));
+            return;
+        }
+        if (!saveOpened(QStringLiteral("Event Done"), true)) return;
         Panel177->hide();
         fleet::afterSave(w, QStringLiteral("The event is saved"), QStringLiteral("the event log could not be refreshed"), [&] { refill(false); });
     });

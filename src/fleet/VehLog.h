@@ -4,6 +4,7 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "fleet/Checks.h"
 #include "platform/db/Db.h"
 
 class Shell;
@@ -58,4 +59,7 @@ private:
     void fillVehicles();
     void refill(bool done);
     bool mayComplete() const;
+    fleet::RowEditor event_;   // the event opened from the list
+    edits::Values eventForm() const;
+    bool saveOpened(const QString& button, bool done);
 };

@@ -52,6 +52,20 @@ QLabel* keyLabel(QWidget* p, const char* name) {
 }  // namespace
 
 void VehiclePan::buildCareTabs() {
+    tyreRepair_.row = {QStringLiteral("vehevent"),
+                       QStringLiteral("tranid"),
+                       {{QStringLiteral("vehwhen"), QStringLiteral("Date repaired"), fleet::stampValue},
+                        {QStringLiteral("vehwheel"), QStringLiteral("Tyre to repair")},
+                        {QStringLiteral("vehres"), QStringLiteral("Type of repair")},
+                        {QStringLiteral("ordnr"), QStringLiteral("Order Nr")},
+                        {QStringLiteral("vehkm"), QStringLiteral("OdodMeter")},
+                        {QStringLiteral("servcom"), QStringLiteral("Notes")},
+                        {QStringLiteral("irnr"), QStringLiteral("Ir Nr")}}};
+    unitTest_.row = {QStringLiteral("vehevent"),
+                     QStringLiteral("tranid"),
+                     {{QStringLiteral("vehwhen"), QStringLiteral("Netstar Test"), fleet::stampValue},
+                      {QStringLiteral("vehres"), QStringLiteral("Result")},
+                      {QStringLiteral("servcom"), QStringLiteral("Notes")}}};
     // --- tracking unit ---
     QWidget* n = TabSheet14;
     Edit344 = field(n, "Edit344", QStringLiteral("Netstar System :"), 120, 8, 160);
@@ -677,16 +691,28 @@ void VehiclePan::Button497Click() {
     for (QLineEdit* e : {Edit660, Edit658, Edit659}) e->clear();
     Memo23->clear();
     Label2375->clear();
+    tyreRepair_.close();
+    Button499->setEnabled(true);
     dt210->setDate(sysinfo::today());
     dt211->setDate(sysinfo::today());
     Panel157->show();
     Panel157->raise();
 }
 
+edits::Values VehiclePan::tyreRepairForm() const {
+    return {{QStringLiteral("vehwhen"), fleet::dayText(dateOf(dt202))},   {QStringLiteral("vehwheel"), ComboBox209->currentText()},
+            {QStringLiteral("vehres"), ComboBox210->currentText()},       {QStringLiteral("ordnr"), Edit659->text()},
+            {QStringLiteral("vehkm"), Edit660->text()},                   {QStringLiteral("servcom"), Memo23->toPlainText()},
+            {QStringLiteral("irnr"), Edit658->text()}};
+}
+
 void VehiclePan::Button499Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
-        if (ComboBox209->findText(ComboBox209->currentText()) < 0 || Edit658->text().isEmpty() || Edit659->text().isEmpty()) return;
+        if (ComboBox209->findText(ComboBox209->currentText()) < 0 || Edit658->text().isEmpty() || Edit659->text().isEmpty()) {
+            dialogs::message(QStringLiteral("Choose the tyre and fill in the Ir Nr and the Order Nr."));
+            return;
+        }
         db::Connection& c = w.db();
         if (Label2375->text().isEmpty()) {
             fleet::insert(c, "vehevent",
@@ -695,12 +721,13 @@ void VehiclePan::Button499Click() {
                            {"vehres", ComboBox210->currentText()}, {"ordnr", Edit659->text()}, {"vehkm", Edit660->text()},
                            {"servcom", Memo23->toPlainText()}, {"irnr", Edit658->text()}});
         } else {
-            fleet::updateEvent(c, Label2375->text().toLongLong(),
-                               {{"vehwhen", fleet::date(dateOf(dt202))}, {"vehwheel", ComboBox209->currentText()}, {"vehres", ComboBox210->currentText()},
-                                {"ordnr", Edit659->text()}, {"vehkm", Edit660->text()}, {"servcom", Memo23->toPlainText()}, {"irnr", Edit658->text()}});
+            const fleet::Edited r = fleet::saveEdit(w, tyreRepair_, tyreRepairForm(), QStringLiteral("Tyre repair %1").arg(Label2375->text()),
+                                                    QStringLiteral("Ok"));
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the tyre repair is as it was."));
         }
         Panel157->hide();
-        refill(fleet::Tyres);
+        fleet::afterSave(w, QStringLiteral("The tyre repair is saved"), QStringLiteral("the tyre list could not be refreshed"), [&] { refill(fleet::Tyres); });
     });
 }
 
@@ -744,7 +771,13 @@ void VehiclePan::sg41SelectCell(int, int row) {
         Panel157->show();
         Panel157->raise();
         const db::Result r = w.db().query(QStringLiteral("select * from vehevent where tranid = ?"), {sg41->cell(7, row).toLongLong()});
-        if (r.empty()) return;
+        // A repair no longer on file leaves nothing open to correct.
+        tyreRepair_.close();
+        Button499->setEnabled(!r.empty());
+        if (r.empty()) {
+            dialogs::message(QStringLiteral("Tyre repair %1 is no longer on file.").arg(sg41->cell(7, row)));
+            return;
+        }
         const db::Row& e = r.first();
         Label2375->setText(e.str(u"tranid"));
         setDate(dt202, e.date(u"vehwhen"));
@@ -754,6 +787,7 @@ void VehiclePan::sg41SelectCell(int, int row) {
         Edit660->setText(e.str(u"vehkm"));
         Edit658->setText(e.str(u"irnr"));
         Memo23->setPlainText(e.str(u"servcom"));
+        tyreRepair_.opened(e.toInt(u"tranid"), e, tyreRepairForm());
     });
 }
 
@@ -1020,8 +1054,15 @@ void VehiclePan::Button505Click() {
     ComboBox213->setCurrentIndex(-1);
     Memo24->clear();
     Label2398->clear();
+    unitTest_.close();
+    Button507->setEnabled(true);
     Panel159->show();
     Panel159->raise();
+}
+
+edits::Values VehiclePan::unitTestForm() const {
+    return {{QStringLiteral("vehwhen"), fleet::dayText(dateOf(dt67))}, {QStringLiteral("vehres"), ComboBox213->currentText()},
+            {QStringLiteral("servcom"), Memo24->toPlainText()}};
 }
 
 void VehiclePan::Button507Click() {
@@ -1029,15 +1070,20 @@ void VehiclePan::Button507Click() {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
         db::Connection& c = w.db();
         if (Label2398->text().isEmpty()) {
-            if (ComboBox213->currentIndex() < 0) return;
+            if (ComboBox213->currentIndex() < 0) {
+                dialogs::message(QStringLiteral("Choose the result of the test."));
+                return;
+            }
             fleet::insert(c, "vehevent",
                           {{"vehreg", NewReg->text()}, {"vehwhat", code::UnitTested}, {"vehwhen", fleet::date(dateOf(dt67))},
                            {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", ComboBox213->currentText()},
                            {"servcom", Memo24->toPlainText()}});
             ComboBox213->setCurrentIndex(-1);
         } else {
-            fleet::updateEvent(c, Label2398->text().toLongLong(),
-                               {{"vehwhen", fleet::date(dateOf(dt67))}, {"vehres", ComboBox213->currentText()}, {"servcom", Memo24->toPlainText()}});
+            const fleet::Edited r =
+                fleet::saveEdit(w, unitTest_, unitTestForm(), QStringLiteral("Netstar test %1").arg(Label2398->text()), QStringLiteral("Save"));
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the Netstar test is as it was."));
         }
         Panel159->hide();
     });
@@ -1055,6 +1101,9 @@ void VehiclePan::sg40SelectCell(int, int row) {
         Label2366->setText(sg40->cell(3, row));
         Label2398->setText(sg40->cell(3, row));
         const db::Result r = w.db().query(QStringLiteral("select * from vehevent where tranid = ?"), {sg40->cell(3, row).toLongLong()});
+        // The test panel corrects only a test it shows whole.
+        unitTest_.close();
+        Button507->setEnabled(false);
         if (r.empty()) return;
         const db::Row& e = r.first();
         if (e.str(u"vehwhat") == code::UnitReplaced) {
@@ -1069,6 +1118,8 @@ void VehiclePan::sg40SelectCell(int, int row) {
             setDate(dt67, e.date(u"vehwhen"));
             ComboBox213->setCurrentIndex(ComboBox213->findText(e.str(u"vehres")));
             Memo24->setPlainText(e.str(u"servcom"));
+            unitTest_.opened(e.toInt(u"tranid"), e, unitTestForm());
+            Button507->setEnabled(true);
             Panel159->show();
             Panel159->raise();
         }

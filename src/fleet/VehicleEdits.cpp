@@ -217,7 +217,7 @@ bool VehiclePan::saveEditor(Editor e, const QString& button, const std::function
     if (adjust) adjust(entered);
     edits::Memory& m = memories_[e];
     const QString what = editorName(e);
-    fleet::Edited r;
+    fleet::VehicleEdited r;
     switch (fleet::held(w, holds_[e], what, [&] { r = fleet::editVehicle(w.db(), key(), editRow(e), entered, m, derived); })) {
     case SaveHold::Ran::NotSaved: return false;
     // An earlier press found on file: the next one finds its fields as entered.

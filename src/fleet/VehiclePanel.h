@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+#include "fleet/Checks.h"
 #include "fleet/Records.h"
 #include "shared/Edits.h"
 #include "shared/SaveHold.h"
@@ -383,4 +384,8 @@ private:
     void putCare(const db::Row* r);
     void addGridRow(ui::StringGrid& g, const QStringList& cells, const QVector<int>& cols);
     QString member() const;
+    // The journal rows opened for correction: a tyre repair, a unit test.
+    fleet::RowEditor tyreRepair_, unitTest_;
+    edits::Values tyreRepairForm() const;
+    edits::Values unitTestForm() const;
 };

@@ -361,8 +361,17 @@ void FuelTabs::TabSheet26Enter() {
 
 void FuelTabs::Button510Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const db::Result r = w.db().query(QStringLiteral("select fuelcomm from vehicle where regnr = ?"), {v.NewReg->text()});
+        // The notes belong to the vehicle read here, whatever the record shows later.
+        notes_.row = {QStringLiteral("vehicle"), QStringLiteral("tranid"), {{QStringLiteral("fuelcomm"), QStringLiteral("Fuel Notes")}}};
+        notes_.close();
+        const db::Result r =
+            w.db().query(QStringLiteral("select tranid, regnr, fuelcomm from vehicle where regnr = ? order by tranid limit 1"), {v.NewReg->text()});
         Memo25->setPlainText(r.empty() ? QString() : r.first().str(u"fuelcomm"));
+        if (!r.empty()) {
+            notes_.opened(r.first().toInt(u"tranid"), r.first(), {{QStringLiteral("fuelcomm"), Memo25->toPlainText()}});
+            vehicle_ = r.first().str(u"regnr");
+        }
+        Button512->setEnabled(!r.empty());
         show();
         raise();
     });
@@ -371,7 +380,10 @@ void FuelTabs::Button510Click() {
 void FuelTabs::Button512Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
-        w.db().exec(QStringLiteral("update vehicle set fuelcomm = ? where regnr = ?"), {Memo25->toPlainText(), v.NewReg->text()});
+        const QString what = QStringLiteral("The fuel notes of %1").arg(notes_.isOpen() ? vehicle_ : v.NewReg->text());
+        const fleet::Edited r = fleet::saveEdit(w, notes_, {{QStringLiteral("fuelcomm"), Memo25->toPlainText()}}, what, QStringLiteral("Update"));
+        if (r == fleet::Edited::NotSaved) return;
+        if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the fuel notes are as they were."));
         hide();
     });
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/db/Db.h"
+#include "fleet/Checks.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -112,4 +113,6 @@ private:
     Shell& w;
     VehiclePan& v;
     QString washFor_, fuelFor_;   // the vehicle each tab was filled for
+    fleet::RowEditor notes_;      // the vehicle whose notes the panel shows
+    QString vehicle_;             // its registration
 };

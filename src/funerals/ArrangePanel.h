@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "funerals/Arrangement.h"
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -31,6 +32,12 @@ public:
     ~ViewArrange() override;
 
     funerals::Arrangement state;
+    // What the pages of the saved arrangement were filled from (by column).
+    edits::Memory filled;
+    // The pages' values by column as a later save writes them.
+    edits::Values pageValues();
+    // The captions of the pages' fields by the column each holds.
+    edits::Values captions();
 
     QPushButton *NewFunButton, *CloseArr;
 

@@ -1,5 +1,9 @@
 #include "funerals/ArrangeSave.h"
 
+#include <QtCore/QSet>
+#include <algorithm>
+
+#include "funerals/FuneralEdits.h"
 #include "funerals/FuneralRecord.h"
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
@@ -142,29 +146,61 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
 
     if (!in.postOnly) {
         out.financeOnly = s.UserBranch == QLatin1String("Finance") && !in.finauth.isEmpty();
-        if (out.financeOnly) {
-            c.exec(QStringLiteral("update funeral set finauth = ? where tranid = ?"), {in.finauth, in.funSel});
-        } else {
+        const bool newAuthorisation = !out.financeOnly && in.authNo != in.loadedAuthNo;
+        if (!out.financeOnly) {
             if ((stored.size() > 3 || r.first().str(u"bnveh").size() > 2) && !s.granted(kChangeAuthorised))
                 throw Refused{Refusal::ChangeRight};
-            const bool newAuthorisation = in.authNo != in.loadedAuthNo;
             if (newAuthorisation && !s.granted(kAuthorise)) throw Refused{Refusal::AuthoriseRight};
-
+        }
+        // The columns this save may write: Finance alone writes only its number.
+        Columns cols;
+        QSet<QString> seen;
+        for (const auto& col : in.columns) {
+            if (!writesFinauth(s, col.first) || seen.contains(col.first.toLower())) continue;
+            if (out.financeOnly && col.first.compare(QLatin1String("finauth"), Qt::CaseInsensitive) != 0) continue;
+            seen.insert(col.first.toLower());
+            cols << col;
+        }
+        std::vector<edits::Field> fields;
+        QStringList names;
+        for (const auto& col : cols) {
+            fields.push_back({col.first, in.captions.value(col.first, col.first)});
+            names << quoted(col.first);
+        }
+        const db::Result now =
+            c.query(QStringLiteral("select %1, lowerfin as lowerEnd from funeral where tranid = ? for update").arg(names.join(QStringLiteral(", "))),
+                    {in.funSel});
+        const edits::Plan plan = edits::plan(fields, in.filled.loaded, texts(cols), in.filled.opened, edits::valuesOf(now.first(), fields));
+        if (plan.conflict.any()) {
+            // Nothing of the pages goes in, nor an authorisation or a posting with them.
+            out.edited = edits::Saved{edits::Saved::Changed, plan.conflict, {}};
+            return out;
+        }
+        out.edited = edits::Saved{plan.changed ? edits::Saved::Written : edits::Saved::Unchanged, {}, plan.writes};
+        // The end of the lowering follows its date, place and estimates: it is
+        // written when one of them goes in, or when the row has none yet.
+        static const QStringList lowering = {QStringLiteral("LowerDate"), QStringLiteral("LowerPlace"), QStringLiteral("toGraEst"),
+                                             QStringLiteral("toShuEst"), QStringLiteral("tohomeest")};
+        const bool lowerEnd = in.lowerfin && !out.financeOnly &&
+                              (now.first().str(u"lowerEnd").isEmpty() ||
+                               std::any_of(lowering.begin(), lowering.end(), [&](const QString& k) { return plan.writes.contains(k); }));
+        if (!plan.writes.isEmpty() || lowerEnd) {
             QStringList sets;
             db::Params values;
-            for (const auto& [column, value] : in.columns) {
-                if (!writesFinauth(s, column)) continue;
+            for (const auto& [column, value] : cols) {
+                if (!plan.writes.contains(column)) continue;
                 sets << quoted(column) + QStringLiteral(" = ?");
                 values << value;
             }
-            sets << QStringLiteral("mailagain = 'Y'");
-            if (in.lowerfin) {
+            if (!plan.writes.isEmpty()) sets << QStringLiteral("mailagain = 'Y'");
+            if (lowerEnd) {
                 sets << QStringLiteral("lowerfin = ?");
                 values << *in.lowerfin;
             }
             values << in.funSel;
             c.exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
-
+        }
+        if (!out.financeOnly) {
             if (newAuthorisation) {
                 // Accepted while the coffin stock number names an item of the
                 // branch, or when no coffin is named at all.
@@ -218,6 +254,14 @@ Columns columnsFor(bool newArrangement, bool cremation, const std::function<QVar
     }
     return out;
 }
+
+edits::Values texts(const Columns& columns) {
+    edits::Values out;
+    for (const auto& [column, value] : columns) out.insert(column, edit::stored(value));
+    return out;
+}
+
+edits::Values laterTexts(const std::function<QVariant(const record::Field&)>& value) { return texts(columnsFor(false, false, value)); }
 
 Goods goodsOf(const std::function<QString(const char* control)>& text, bool upgradeShown) {
     Goods g;

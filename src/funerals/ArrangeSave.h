@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 namespace funerals::record { struct Field; }
 struct Session;
@@ -53,6 +55,11 @@ struct Input {
     QString coffinPage2;            // the page-2 coffin (an authorisation without any coffin passes)
     Goods goods;
     bool postOnly = false;          // the lowering warning stands: only the postings may run
+    // A later save: what the pages were filled from. Only the columns the
+    // operator changed against it are written, each while the row still
+    // holds the value the pages were filled from.
+    edits::Memory filled;
+    edits::Values captions;         // a column's caption on the pages, where it has one
 };
 
 enum class Refusal {
@@ -72,6 +79,9 @@ struct Outcome {
     bool authorisationRefused = false;   // the coffin stock number names no item of the branch
     bool posted = false;
     QStringList unposted;            // goods without a stock row at the branch
+    // A later save: Changed (someone else changed a column the operator
+    // changed too: nothing written), Unchanged, or Written with its columns.
+    edits::Saved edited;
 };
 
 // The text the operator reads for a refusal.
@@ -80,6 +90,10 @@ QString refusalText(Refusal r, const Input& in);
 // The columns a save writes from the pages (a first save or a later one, a
 // cremation or not), each field's value read by `value`.
 Columns columnsFor(bool newArrangement, bool cremation, const std::function<QVariant(const record::Field&)>& value);
+// Columns' values as the row reads them back as text.
+edits::Values texts(const Columns& columns);
+// The columns a later save writes, as texts, read from the pages by `value`.
+edits::Values laterTexts(const std::function<QVariant(const record::Field&)>& value);
 // The goods as the pages name them, each control's text read by `text`;
 // `upgradeShown`: the member-upgrade coffin list is on page 3.
 Goods goodsOf(const std::function<QString(const char* control)>& text, bool upgradeShown);

@@ -88,6 +88,14 @@ void ViewArrange::SaveFunArrClick() {
         in.loadedAuthNo = Label1650->text();
         in.coffinPage2 = Coffin->currentText();
         in.goods = saving::goodsOf([&](const char* control) { return record::textOf(c.find(control)); }, !ComboBox105->isHidden());
+        if (!in.newArrangement) {
+            if (!filled.filled) {
+                dialogs::current().error(QStringLiteral("Open the arrangement from the register before saving it again: nothing was saved."));
+                return;
+            }
+            in.filled = filled;
+            in.captions = captions();
+        }
 
         switch (hold_.before(w.db())) {
         case SaveHold::Next::Save: break;
@@ -120,12 +128,25 @@ void ViewArrange::SaveFunArrClick() {
             dialogs::current().error(saving::refusalText(out.refusal, in));
             return;
         }
+        if (out.edited.kind == edits::Saved::Changed) {
+            // The pages stay as typed; a second Save writes them over the other change.
+            filled.told(out.edited.conflict);
+            dialogs::current().message(out.edited.conflict.text(QStringLiteral("The arrangement of %1").arg(FunName->text())));
+            return;
+        }
         if (!in.postOnly) {
             state.oklowerdev = false;
             DevProb->hide();
         }
         QString what, note;
         const QString name = FunName->text();
+        if (!in.newArrangement) {
+            // What went in is what the row now holds.
+            edits::Values written;
+            const edits::Values entered = saving::texts(in.columns);
+            for (const QString& k : out.edited.written) written.insert(k, entered.value(k));
+            filled.saved(written);
+        }
         if (in.newArrangement) {
             // Saved once: a second Save rewrites this row and takes no new numbers.
             MortNo->setText(out.mortNo);
@@ -133,9 +154,14 @@ void ViewArrange::SaveFunArrClick() {
             state.NewFun = false;
             state.FunSel = out.tranid;
             Label1650->setText(AuthNo->text());
+            // A second Save on these pages changes the row as saved now.
+            const edits::Values now = pageValues();
+            filled.fill(now, now);
             what = QStringLiteral("Arrangement %1 (mortuary number %2, invoice %3)").arg(name, out.mortNo, out.invoice);
             note = QStringLiteral("The arrangement of %1 is saved: mortuary number %2, invoice %3.").arg(name, out.mortNo, out.invoice);
             hidePages();
+        } else if (out.edited.kind == edits::Saved::Unchanged && !out.posted && in.authNo == in.loadedAuthNo) {
+            note = QStringLiteral("Nothing was changed: the arrangement of %1 is stored as it was.").arg(name);
         } else if (out.financeOnly) {
             note = QStringLiteral("Financial Auth No %1 is saved on the arrangement of %2.").arg(in.finauth, name);
         } else if (!in.postOnly) {
@@ -171,6 +197,26 @@ void ViewArrange::SaveFunArrClick() {
             if (FunRegister* r = w.get<FunRegister>()) r->saved(note);
         });
     });
+}
+
+edits::Values ViewArrange::pageValues() {
+    const record::Controls& c = controls();
+    return saving::laterTexts([&](const record::Field& f) { return record::read(f, c); });
+}
+
+edits::Values ViewArrange::captions() {
+    QHash<QWidget*, QString> shown;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (auto* control = l->property("hvxCaptionOf").value<QWidget*>()) {
+            QString caption = l->text().trimmed();
+            while (caption.endsWith(QLatin1Char(':'))) caption = caption.chopped(1).trimmed();
+            if (!caption.isEmpty()) shown.insert(control, caption);
+        }
+    const record::Controls& c = controls();
+    edits::Values out;
+    for (const record::Field& f : record::fields())
+        if (const QString caption = shown.value(c.find(f.control)); !caption.isEmpty()) out.insert(QString::fromLatin1(f.column), caption);
+    return out;
 }
 
 void ViewArrange::LowDevOkClick() {

@@ -19,6 +19,7 @@
 #include "shared/Printing.h"
 #include "shared/Session.h"
 #include "shell/Shell.h"
+#include "funerals/FuneralEdits.h"
 
 namespace {
 const char* const kBoxNames[17] = {"ClaimNoti", "ClaimForm", "OrderReq", "IDDec", "IDClaim", "MarryCert", "HVXAff", "PolAff", "MedRep",
@@ -27,6 +28,26 @@ const char* const kBoxCaptions[17] = {"Claim Notification", "Death Calim Form", 
                                       "Proof Of ID Claimant", "Marriage Certicate", "Affidavit", "Police Affidavit", "Medical Report",
                                       "Declaration By Police", "Still Birth Form", "Application Form", "Premium Enquiry", "Amendment",
                                       "Death Certificate", "BI-1663", "Funeral Checklist"};
+
+// The notification's columns the panel edits.
+const edits::Row& notificationRow() {
+    static const edits::Row r{QStringLiteral("claimnotify"),
+                              QStringLiteral("tranid"),
+                              {{QStringLiteral("BranchClaim"), QStringLiteral("Branch Claim Nr")},
+                               {QStringLiteral("DateDeath"), QStringLiteral("Date Of Death"), funerals::edit::dateOrNull},
+                               {QStringLiteral("Deceased"), QStringLiteral("Deceased")},
+                               {QStringLiteral("CauseDeath"), QStringLiteral("Cause Of Death")},
+                               {QStringLiteral("CheckList"), QStringLiteral("Document Confirmation")},
+                               {QStringLiteral("Notes"), QStringLiteral("Notes")},
+                               {QStringLiteral("Accepted"), QStringLiteral("Documents Accepted")},
+                               {QStringLiteral("PersonReport"), QStringLiteral("Person Reporting Death")},
+                               {QStringLiteral("Claimant"), QStringLiteral("Claimant")},
+                               {QStringLiteral("branch"), QStringLiteral("Branch")},
+                               {QStringLiteral("telrep"), QStringLiteral("Telephone Nr of the person reporting")},
+                               {QStringLiteral("telclaim"), QStringLiteral("Telephone Nr of the claimant")},
+                               {QStringLiteral("authnr"), QStringLiteral("Auth Nr")}}};
+    return r;
+}
 }  // namespace
 
 ClaimNot::ClaimNot(Shell& shell) : QFrame(shell.client), w(shell) {
@@ -102,6 +123,7 @@ void ClaimNot::ClaimNotification1Click() {
     if (s.granted(13)) {
         Edit636->setEnabled(s.granted(136));
         currnoti = QStringLiteral("0");
+        memory_.clear();
         Edit636->hide();
         Label2218->hide();
         Edit636->clear();
@@ -181,6 +203,7 @@ void ClaimNot::DeathRepClick() {
 void ClaimNot::Button574Click() {
     w.session.touch();
     currnoti = QStringLiteral("0");
+    memory_.clear();
     if (MembersApi* m = w.get<MembersApi>()) notiMember = m->currentMember();
     clearPanel(true);
 }
@@ -212,6 +235,29 @@ void ClaimNot::load(const db::Row& r) {
     ErrorMess->clear();
     const db::Result paid = w.db().query(QStringLiteral("select bettot from lededata where lidno = ? order by tranid limit 1"), {notiMember});
     if (!paid.empty()) DPaidTo->setDate(paid.first().date(u"bettot"));
+    memory_.fill(edits::valuesOf(r, notificationRow().fields), entered());
+}
+
+edits::Values ClaimNot::entered() const {
+    const Session& s = w.session;
+    claimnot::Ticks t{};
+    for (size_t i = 0; i < boxes.size(); ++i) t[i] = boxes[i]->isChecked();
+    const QString type = ClaimType->currentText();
+    // Only an accepter changes the acceptance, only a cash-claim authoriser the authorisation number.
+    const QString accepted = s.granted(14) ? (Accepted->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) : acceptedOnFile_;
+    return {{QStringLiteral("BranchClaim"), BClaimNr->text()},
+            {QStringLiteral("DateDeath"), funerals::edit::storedDate(DateDeath->date())},
+            {QStringLiteral("Deceased"), DecName->text()},
+            {QStringLiteral("CauseDeath"), Cause->currentText()},
+            {QStringLiteral("CheckList"), claimnot::checklist(t, type, Cause->currentText())},
+            {QStringLiteral("Notes"), DeathNote->toPlainText()},
+            {QStringLiteral("Accepted"), accepted},
+            {QStringLiteral("PersonReport"), Reporting->text()},
+            {QStringLiteral("Claimant"), Claimant->text()},
+            {QStringLiteral("branch"), Branch->currentText()},
+            {QStringLiteral("telrep"), Edit233->text()},
+            {QStringLiteral("telclaim"), Edit234->text()},
+            {QStringLiteral("authnr"), s.granted(136) ? Edit636->text() : Edit638->text()}};
 }
 
 void ClaimNot::ComboBox260Change() {
@@ -220,7 +266,15 @@ void ClaimNot::ComboBox260Change() {
     const QString member = m ? m->currentMember() : QString();
     const db::Result r = w.db().query(QStringLiteral("select * from claimnotify where LidNo = ? and Deceased = ? order by tranid limit 1"),
                                       {member, ComboBox260->currentText()});
-    if (r.empty()) return;
+    if (r.empty()) {
+        // The panel still shows another notification than the one chosen: it saves none.
+        if (currnoti != QLatin1String("0")) {
+            memory_.clear();
+            SaveNot->setEnabled(false);
+        }
+        ErrorMess->setText(QStringLiteral("The notification of %1 is no longer on file.").arg(ComboBox260->currentText()));
+        return;
+    }
     load(r.first());
     Accepted->setEnabled(w.session.granted(14));
     SaveNot->setEnabled(w.session.granted(14));
@@ -281,16 +335,21 @@ void ClaimNot::SaveNotClick() {
                      accepted, Reporting->text(), Claimant->text(), s.UserName, Branch->currentText(), Edit233->text(), Edit234->text(), type});
         reference = QString::number(w.db().lastInsertId());
     } else {
-        QString sql = QStringLiteral("update claimnotify set BranchClaim = ?, DateDeath = ?, Deceased = ?, CauseDeath = ?, CheckList = ?, "
-                                     "Notes = ?, Accepted = ?, PersonReport = ?, Claimant = ?, branch = ?, telrep = ?, telclaim = ?");
-        db::Params p{BClaimNr->text(), DateDeath->date(), DecName->text(), Cause->currentText(), list, DeathNote->toPlainText(), accepted,
-                     Reporting->text(), Claimant->text(), Branch->currentText(), Edit233->text(), Edit234->text()};
-        if (authChanged) {
-            sql += QStringLiteral(", authby = ?, authdate = current_timestamp, authnr = ?");
-            p << s.UserName << Edit636->text();
+        if (!memory_.filled) {
+            ErrorMess->setText(funerals::edit::noneOpen(QStringLiteral("claim notification")));
+            return;
         }
-        p << currnoti;
-        w.db().exec(sql + QStringLiteral(" where tranid = ?"), p);
+        const edits::Values now = entered();
+        const edits::Saved r = db::inSave(w.db(), [&] {
+            const edits::Saved out = edits::write(w.db(), notificationRow(), currnoti, now, memory_);
+            // Who authorised, and when, only with a number that went in.
+            if (out.written.contains(QStringLiteral("authnr")))
+                w.db().exec(QStringLiteral("update claimnotify set authby = ?, authdate = current_timestamp where tranid = ?"),
+                            {s.UserName, currnoti});
+            return out;
+        });
+        if (!funerals::edit::settle(r, memory_, now, QStringLiteral("Claim notification %1").arg(currnoti), QStringLiteral("Save"), ErrorMess))
+            return;
         reference = currnoti;
         acceptedOnFile_ = accepted;
         if (authChanged) Edit638->setText(Edit636->text());

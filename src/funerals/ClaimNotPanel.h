@@ -8,6 +8,8 @@
 #include <QtWidgets/QFrame>
 #include <array>
 
+#include "shared/Edits.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -53,6 +55,9 @@ public:
 
 private:
     void clearPanel(bool keepOthers);
+    // The open notification as the panel holds it, by column, as a save writes it.
+    edits::Values entered() const;
+    edits::Memory memory_;   // what the open notification was filled from
     void fillBranches();
     bool printSlip(const QString& reference, const QString& member);
     Shell& w;

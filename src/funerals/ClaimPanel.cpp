@@ -10,6 +10,7 @@
 #include <QtWidgets/QRadioButton>
 
 #include "funerals/Claims.h"
+#include "funerals/FuneralEdits.h"
 #include "funerals/Repat.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
@@ -35,10 +36,7 @@ QComboBox* claimList(QWidget* p, const char* name, const QString& caption, int x
     return c;
 }
 QString claimDay(const QDate& d) { return d.isValid() ? d.toString(ui::kShortDate) : QString(); }
-QString zeroWhenEmpty(QLineEdit* e) {
-    if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
-    return e->text();
-}
+QString zeroWhenEmpty(QLineEdit* e) { return e->text().isEmpty() ? QStringLiteral("0") : e->text(); }
 }  // namespace
 
 ClaimDet::ClaimDet(Shell& shell) : QFrame(shell.client), w(shell) {
@@ -208,6 +206,12 @@ bool ClaimDet::openClaim(qlonglong tranid, const QString& from, int row) {
     ui::BusyCursor busy;
     const db::Result r = w.db().query(QStringLiteral("select * from claims where tranid = ?"), {tranid});
     if (r.empty()) {
+        // Whatever the panel still shows is not the claim chosen: it saves nothing.
+        if (!NewClaimed) {
+            openTranid = 0;
+            memory_.clear();
+            ClaimSave->setEnabled(false);
+        }
         dialogs::current().error(QStringLiteral("This claim is no longer on file."));
         return false;
     }
@@ -217,6 +221,7 @@ bool ClaimDet::openClaim(qlonglong tranid, const QString& from, int row) {
     openTranid = tranid;
     cclaimnr = r.first().str(u"ClaimNr");
     load(r.first());
+    memory_.fill(edits::valuesOf(r.first(), claims::row().fields), claims::values(formClaim()));
     ClaimSaid->clear();
     Panel13->hide();
     w.openPanel(this);
@@ -448,13 +453,8 @@ bool ClaimDet::mayUpdate() {
     return false;
 }
 
-void ClaimDet::ClaimSaveClick() {
-    w.session.touch();
-    if (!mayUpdate()) return;
-    MembersApi& mm = m();
-    const OpenPolicy p = mm.openPolicy();
+claims::Claim ClaimDet::formClaim() const {
     claims::Claim k;
-    k.lidno = p.lidno;
     k.tombNr = ComboBox193->currentText().toUpper() == QLatin1String("NONE") ? QString() : ComboBox193->currentText();
     k.claimAmount = zeroWhenEmpty(ClaimAmm);
     k.funeralAmount = zeroWhenEmpty(FunAmount);
@@ -491,6 +491,19 @@ void ClaimDet::ClaimSaveClick() {
     k.add1 = Edit209->text();
     k.add2 = Edit210->text();
     k.add3 = Edit211->text();
+    return k;
+}
+
+void ClaimDet::ClaimSaveClick() {
+    w.session.touch();
+    if (!mayUpdate()) return;
+    MembersApi& mm = m();
+    const OpenPolicy p = mm.openPolicy();
+    // An amount left empty is saved, and shown, as 0.
+    for (QLineEdit* e : {ClaimAmm, FunAmount, Groc})
+        if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
+    claims::Claim k = formClaim();
+    k.lidno = p.lidno;
     const QString deceased = k.deceasedIni + QLatin1Char(' ') + k.deceasedSur;
     // The member read again with the deceased marked; a failure here follows
     // a claim that stands.
@@ -556,7 +569,12 @@ void ClaimDet::ClaimSaveClick() {
         reopen(QStringLiteral("Claim %1 for %2 is saved").arg(a.claimNr, deceased));
         return;
     }
-    if (openTranid == 0) return;
+    if (openTranid == 0 || !memory_.filled) {
+        const QString why = funerals::edit::noneOpen(QStringLiteral("claim"));
+        ClaimSaid->setText(why);
+        dialogs::current().error(why);
+        return;
+    }
     const QString saved = QStringLiteral("Claim %1 is saved").arg(cclaimnr);
     switch (hold_.before(w.db())) {
     case SaveHold::Next::Save: break;
@@ -566,22 +584,16 @@ void ClaimDet::ClaimSaveClick() {
         reopen(saved);
         return;
     }
-    bool onFile = false;
+    edits::Saved result;
     try {
-        onFile = claims::update(w.db(), w.session, openTranid, k);
+        result = claims::update(w.db(), w.session, openTranid, k, memory_);
     } catch (const db::Error& e) {
         hold_.failed(e, QStringLiteral("Claim %1").arg(cclaimnr));
         return;
     }
-    if (!onFile) {
-        dialogs::current().error(QStringLiteral("Claim %1 is no longer on file: nothing was saved.").arg(cclaimnr));
-        w.afterSave(QString(), [&] {
-            audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim add / update complete."));
-            mm.forgetDependants();
-            if (p.found && !mm.currentPolicy().isEmpty()) mm.reopen();
-        });
+    if (!funerals::edit::settle(result, memory_, claims::values(k), QStringLiteral("Claim %1").arg(cclaimnr), QStringLiteral("Save"),
+                                ClaimSaid))
         return;
-    }
     if (w.db().savedAfterLostAnswer()) dialogs::current().message(db::savedAfterLostAnswer(QStringLiteral("Claim ") + cclaimnr));
     if (ClaimFrom == QLatin1String("M")) {
         ui::StringGrid* g = mm.claimGrid();

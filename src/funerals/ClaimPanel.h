@@ -5,6 +5,7 @@
 #include <QtCore/QDate>
 #include <QtWidgets/QFrame>
 
+#include "funerals/Claims.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -86,8 +87,11 @@ private:
     void mark(bool claim);
     QString refusal();
     bool mayUpdate();
+    // The claim as the panel holds it, as the save writes it.
+    claims::Claim formClaim() const;
     Shell& w;
     SaveHold hold_;
+    edits::Memory memory_;   // what the open claim was filled from
     std::vector<QStringList> dependants_;
     int dependantRelation_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
+#include "funerals/FuneralEdits.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
 
@@ -36,7 +37,7 @@ bool tombReasonNeeded(const QString& claimType, const QString& plan, const QStri
 }
 
 namespace {
-db::Params values(const Claim& k) {
+db::Params valuesOf(const Claim& k) {
     return {k.claimDate, k.claimAmount, k.dateOfDeath, k.settled, k.claimSur, k.claimId, k.claimRel, k.funeralAmount,
             k.benefId, k.benefName, k.causeDeath, k.deceasedId, k.deceasedSur, k.deceasedIni, k.cashFuneral, k.status,
             k.approvalDate, k.effectiveDate, k.grocery, k.bank, k.accountNr, k.branchNr, k.accTipe, k.accHolder,
@@ -59,7 +60,7 @@ Added add(db::Connection& c, const Session& s, const Claim& k, const Deceased& d
         a.counted = true;
         a.claimNr = QString::number(*nr);
         db::Params p{k.lidno, a.claimNr};
-        p += values(k);
+        p += valuesOf(k);
         p += db::Params{k.polDuration, s.UserName};
         c.exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ") + QString::fromLatin1(kColumns) +
                    QStringLiteral(", polduration, claimuser, claimdone) values (?, ?") + QStringLiteral(", ?").repeated(35) +
@@ -87,20 +88,53 @@ Added add(db::Connection& c, const Session& s, const Claim& k, const Deceased& d
     });
 }
 
-bool update(db::Connection& c, const Session& s, qlonglong tranid, const Claim& k) {
-    QString set = QString::fromLatin1(kColumns);
-    set.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
-    set += QStringLiteral(" = ?");
-    db::Params p = values(k);
-    p << tranid;
+const edits::Row& row() {
+    static const edits::Row r = [] {
+        struct Col { const char *column, *caption; bool date; };
+        // In the order of kColumns.
+        const Col cols[] = {{"ClaimDate", "Claim Date", true},         {"ClaimAmount", "Claim Amount", false},
+                            {"DateOfDeath", "Death Date", true},       {"ClaimSettled", "Claim Settled", false},
+                            {"ClaimSur", "Claimer Name", false},       {"ClaimID", "Claimer ID Nr", false},
+                            {"ClaimRel", "Relation", false},           {"FuneralAmount", "Funeral Amount", false},
+                            {"BenefId", "Benef. ID Nr", false},        {"BenefName", "Benef. Name", false},
+                            {"CauseDeath", "Cause Of Death", false},   {"DeceasedId", "ID Nr", false},
+                            {"DeceasedSur", "SurName", false},         {"DeceasedIni", "Initials", false},
+                            {"cashfuneral", "Claim Tipe", false},      {"ClaimStatus", "Claim Status", false},
+                            {"Appovaldate", "Approval Date", true},    {"EffectiveDate", "Effective Date", true},
+                            {"Grocery", "Grocery", false},             {"Bank", "Bank Name", false},
+                            {"AccountNr", "Account Nr", false},        {"BranchNr", "Branch Nr", false},
+                            {"AccTipe", "Account Tipe", false},        {"AccHolder", "Account Name", false},
+                            {"Comments", "Comments", false},           {"paid", "Claim Paid", false},
+                            {"ClaimRelate", "Relationship", false},    {"CauseDeath2", "Natural or unnatural", false},
+                            {"ClaimApp", "Approved", false},           {"claimtel", "Cell nr", false},
+                            {"claimadd1", "Address 1", false},         {"claimadd2", "Address 2", false},
+                            {"claimadd3", "Address 3", false},         {"claimstat2", "Waiting or closed", false},
+                            {"tombnr", "TombStone Nr", false}};
+        edits::Row out{QStringLiteral("claims"), QStringLiteral("tranid"), {}};
+        for (const Col& c : cols) {
+            edits::Field f{QString::fromLatin1(c.column), QString::fromLatin1(c.caption)};
+            if (c.date) f.bind = funerals::edit::dateOrNull;
+            out.fields.push_back(f);
+        }
+        return out;
+    }();
+    return r;
+}
+
+edits::Values values(const Claim& k) {
+    const db::Params p = valuesOf(k);
+    edits::Values out;
+    for (size_t i = 0; i < row().fields.size(); ++i) out.insert(row().fields[i].key, funerals::edit::stored(p.value(qsizetype(i))));
+    return out;
+}
+
+edits::Saved update(db::Connection& c, const Session& s, qlonglong tranid, const Claim& k, const edits::Memory& m) {
     return db::inSave(c, [&] {
-        // Nothing changed, or no such claim.
-        if (c.exec(QStringLiteral("update claims set ") + set + QStringLiteral(" where tranid = ?"), p) == 0 &&
-            c.query(QStringLiteral("select tranid from claims where tranid = ?"), {tranid}).empty())
-            return false;
+        const edits::Saved out = edits::write(c, row(), tranid, values(k), m);
         // With the save, so that nothing after its COMMIT can fail.
-        audit::write(c, s, k.lidno, QStringList{QStringLiteral("Claim add / update complete 1."), QStringLiteral("Claim add / update complete.")});
-        return true;
+        if (out.kind == edits::Saved::Written && !out.written.isEmpty())
+            audit::write(c, s, k.lidno, QStringList{QStringLiteral("Claim add / update complete 1."), QStringLiteral("Claim add / update complete.")});
+        return out;
     });
 }
 

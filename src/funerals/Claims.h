@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <optional>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -57,9 +59,15 @@ struct Added {
 // audit row of the completed save.
 Added add(db::Connection& c, const Session& s, const Claim& claim, const Deceased& d);
 
-// Sets the columns a saved claim's update changes, on the claim `tranid`,
-// with its audit rows in the same save; false when there is no such claim.
-bool update(db::Connection& c, const Session& s, qlonglong tranid, const Claim& claim);
+// The claim's row as its detail panel edits it, and a claim's values by
+// column as that row reads them back.
+const edits::Row& row();
+edits::Values values(const Claim& claim);
+
+// A saved claim's Save, on the claim `tranid`: only the fields the operator
+// changed against `m`, each only while the row still holds what the panel
+// was filled from; the audit rows only when something was written.
+edits::Saved update(db::Connection& c, const Session& s, qlonglong tranid, const Claim& claim, const edits::Memory& m);
 
 // One-way payment marks on the claim `tranid`; false when it was marked
 // already (or is not there). The mark's stamp is read back into who/when.

@@ -107,6 +107,8 @@ qlonglong arrange(db::Connection& c, const Session& s, StockApi& stock, record::
 }
 
 bool authorise(db::Connection& c, const Session& s, StockApi& stock, record::Page& p, qlonglong tranid, const QString& authNo) {
+    // The pages as the arrangement was saved, for the save to tell what changed.
+    const edits::Values before = saving::texts(input(p, false).columns);
     const QString coffin = input(p, false).goods.coffin;
     const QStringList free = stock.freeItems(c, stock::Find{stock::By::Description, coffin, text(p, "FunBranch")});
     p.insert(QStringLiteral("ComboBox236"), free.value(0));
@@ -114,6 +116,7 @@ bool authorise(db::Connection& c, const Session& s, StockApi& stock, record::Pag
     price(p);
     saving::Input in = input(p, false);
     in.funSel = tranid;
+    in.filled.fill(before, before);
     if (saved(c, s, stock, in).authorisationRefused) return false;
     p.insert(QStringLiteral("Label1650"), authNo);
     return true;

@@ -188,6 +188,9 @@ int coffinPrefix(const QString& coffin) {
 bool load(Shell& w, ViewArrange& v, qlonglong tranid) {
     const db::Result found = w.db().query(QStringLiteral("select * from funeral where tranid = ?"), {tranid});
     if (found.empty()) {
+        // The pages still show the arrangement before, not the one chosen: they save nothing.
+        v.filled.clear();
+        v.SaveFunArr->setEnabled(false);
         dialogs::current().error(QStringLiteral("Arrangement %1 is not on file: nothing was opened.").arg(tranid));
         return false;
     }
@@ -400,6 +403,12 @@ bool loadRow(Shell& w, ViewArrange& v, const db::Row& row) {
     if (packageDeal) v.ComboBox189->show();
     v.Coffin->setEnabled(!packageDeal);
     ui::pump();
+    // What a later Save compares the pages with: the row as read and the pages as filled.
+    const edits::Values pages = v.pageValues();
+    std::vector<edits::Field> columns;
+    for (auto it = pages.begin(); it != pages.end(); ++it) columns.push_back({it.key(), it.key()});
+    v.filled.fill(edits::valuesOf(row, columns), pages);
+    v.SaveFunArr->setEnabled(true);
     return true;
 }
 

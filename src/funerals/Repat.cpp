@@ -1,5 +1,6 @@
 #include "funerals/Repat.h"
 #include "funerals/Api.h"
+#include "funerals/FuneralEdits.h"
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
@@ -68,6 +69,19 @@ const Field kFields[] = {
     {&RepatClaimPan::Edit100, "Edit100", "Venue", "FamVenue"},
     {&RepatClaimPan::Edit101, "Edit101", "Venue Address", "FamVenueAddress"},
 };
+// The claim's columns the panel edits: the fields, the two dates and the status.
+const edits::Row& repatRow() {
+    static const edits::Row r = [] {
+        edits::Row out{QStringLiteral("claimsrepat"), QStringLiteral("tranid"), {}};
+        for (const Field& f : kFields)
+            out.fields.push_back({QString::fromLatin1(f.column), QString::fromLatin1(f.caption).remove(QLatin1Char(':')).trimmed()});
+        out.fields.push_back({QStringLiteral("DateDeath"), QStringLiteral("Date Of Death"), funerals::edit::dateOrNull});
+        out.fields.push_back({QStringLiteral("DateFun"), QStringLiteral("Date Of Funeral"), funerals::edit::dateOrNull});
+        out.fields.push_back({QStringLiteral("ClaimStatus"), QStringLiteral("Status")});
+        return out;
+    }();
+    return r;
+}
 QString repatDay(const QDate& d) { return d.isValid() ? d.toString(ui::kShortDate) : QString(); }
 }  // namespace
 
@@ -125,6 +139,7 @@ void RepatClaimPan::NewRepatClick() {
     raise();
     NewRepatClaim = true;
     CurrRepat = 0;
+    memory_.clear();
     received = {};
     Button55->hide();
     ReceivedDate->hide();
@@ -137,16 +152,22 @@ void RepatClaimPan::NewRepatClick() {
 
 bool RepatClaimPan::openClaim(qlonglong tranid) {
     w.session.touch();
-    CurrRepat = tranid;
     Button55->hide();
     const db::Result r = w.db().query(QStringLiteral("select * from claimsrepat where tranid = ?"), {tranid});
     if (r.empty()) {
+        // Whatever the panel still shows is not the claim chosen: it saves nothing.
+        if (!NewRepatClaim) {
+            CurrRepat = 0;
+            memory_.clear();
+            SaveRepat->setEnabled(false);
+        }
         dialogs::current().error(QStringLiteral("This repatriation claim is no longer on file."));
         return false;
     }
     w.openPanel(this);
     raise();
     NewRepatClaim = false;
+    CurrRepat = tranid;
     emptyFields();
     const db::Row& row = r.first();
     for (const Field& f : kFields) (this->*(f.edit))->setText(row.str(QString::fromLatin1(f.column)));
@@ -160,6 +181,7 @@ bool RepatClaimPan::openClaim(qlonglong tranid) {
     ReceivedTime->show();
     Button55->show();
     if (MembersApi* m = w.get<MembersApi>()) Edit75->setText(m->currentMember());
+    memory_.fill(edits::valuesOf(row, repatRow().fields), entered());
     SaveRepat->setEnabled(true);
     return true;
 }
@@ -192,10 +214,24 @@ void RepatClaimPan::SaveRepatClick() {
         w.closePanel(this);
         if (m) m->setClaimsLoaded(false);
     } else {
-        p << CurrRepat;
-        w.db().exec(QStringLiteral("update claimsrepat set ") + cols.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where tranid = ?"), p);
+        if (CurrRepat == 0 || !memory_.filled) {
+            dialogs::current().error(funerals::edit::noneOpen(QStringLiteral("repatriation claim")));
+            return;
+        }
+        const edits::Values now = entered();
+        const edits::Saved r = db::inSave(w.db(), [&] { return edits::write(w.db(), repatRow(), CurrRepat, now, memory_); });
+        if (!funerals::edit::settle(r, memory_, now, QStringLiteral("Repatriation claim %1").arg(CurrRepat), QStringLiteral("Save"))) return;
         w.closePanel(this);
     }
+}
+
+edits::Values RepatClaimPan::entered() const {
+    edits::Values out;
+    for (const Field& f : kFields) out.insert(QString::fromLatin1(f.column), (this->*(f.edit))->text());
+    out.insert(QStringLiteral("DateDeath"), funerals::edit::storedDate(DateRepat1->date()));
+    out.insert(QStringLiteral("DateFun"), funerals::edit::storedDate(RepatDate2->date()));
+    out.insert(QStringLiteral("ClaimStatus"), ComboBox18->currentText());
+    return out;
 }
 
 void RepatClaimPan::CanRepatClaimClick() {

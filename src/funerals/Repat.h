@@ -4,6 +4,8 @@
 #include <QtWidgets/QFrame>
 #include <vector>
 
+#include "shared/Edits.h"
+
 class Shell;
 class QCheckBox;
 class QComboBox;
@@ -45,5 +47,8 @@ public:
 private:
     void emptyFields();
     std::vector<QLineEdit*> family() const;
+    // The claim as the panel holds it, by column, as a save writes it.
+    edits::Values entered() const;
+    edits::Memory memory_;   // what the open claim was filled from
     Shell& w;
 };

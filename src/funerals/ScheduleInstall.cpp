@@ -56,7 +56,7 @@ void installAfterArrangement(Shell& w) {
         });
         reopen::Hooks& h = reopen::hooks();
         h.workshop = [](ViewArrange& view, const db::Row& row) {
-            if (auto f = followUps().value(&view); f.workshop) f.workshop->reopened(row.str(u"bookackuser"), row.dateTime(u"bookackdate"));
+            if (auto f = followUps().value(&view); f.workshop) f.workshop->reopened(row);
         };
         h.tracked = [](ViewArrange& view, const db::Row& row) {
             const FollowUp f = followUps().value(&view);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "funerals/ArrangePanel.h"
+#include "funerals/FuneralEdits.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
@@ -62,6 +63,29 @@ const TrackedLegSpec kTrackedLegs[] = {
     {"Grave to church", "Edit590", "Edit591", 0, 4, "DateTimePicker24", "DateTimePicker25", "netodobctoch1", "netodobctoch2",
      "togratime3", "togratime4", "CheckBox486"},
 };
+
+const char* const kTrackedPlaces[] = {"gpse", "gpsn", "chugpe", "chugps", "gragpe", "gragps"};
+
+// The funeral row's columns the panel edits: each leg's readings and times,
+// the coordinates and the legs' flags.
+const edits::Row& trackedRow() {
+    static const edits::Row r = [] {
+        edits::Row out{QStringLiteral("funeral"), QStringLiteral("tranid"), {}};
+        for (const TrackedLegSpec& s : kTrackedLegs) {
+            const QString leg = QString::fromLatin1(s.caption).remove(QLatin1Char(':')).trimmed();
+            out.fields.push_back({QString::fromLatin1(s.col1), leg + QStringLiteral(" OdoMeter 1")});
+            out.fields.push_back({QString::fromLatin1(s.col2), leg + QStringLiteral(" OdoMeter 2")});
+            out.fields.push_back({QString::fromLatin1(s.leftCol), leg + QStringLiteral(" Time left"), funerals::edit::textOrNull});
+            out.fields.push_back({QString::fromLatin1(s.arrivedCol), leg + QStringLiteral(" Time Arrived"), funerals::edit::textOrNull});
+        }
+        const char* captions[] = {"Home GPS East", "Home GPS South", "Church GPS East", "Church GPS South", "Grave GPS East", "Grave GPS South"};
+        for (size_t i = 0; i < std::size(kTrackedPlaces); ++i)
+            out.fields.push_back({QString::fromLatin1(kTrackedPlaces[i]), QString::fromLatin1(captions[i])});
+        out.fields.push_back({QStringLiteral("netfilled"), QStringLiteral("The legs captured")});
+        return out;
+    }();
+    return r;
+}
 
 QTimeEdit* trackedTimePicker(QWidget* p, const char* name, int x, int y) {
     auto* t = ui::make<QTimeEdit>(p, name);
@@ -129,31 +153,41 @@ void FunTrackedKm::Button218Click() {
             dialogs::message(QStringLiteral("Save the arrangement first: its kilometres are kept with the saved arrangement."));
             return;
         }
-        QStringList sets;
-        db::Params values;
-        QString filled;
-        for (int i = 0; i < 9; ++i) {
-            const Leg& l = legs[size_t(i)];
-            const TrackedLegSpec& s = kTrackedLegs[i];
-            filled += l.filled->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
-            if (!l.filled->isChecked()) continue;
-            const QDate day = l.date->date();
-            sets << QString::fromLatin1(s.col1) + QStringLiteral(" = ?") << QString::fromLatin1(s.col2) + QStringLiteral(" = ?")
-                 << QString::fromLatin1(s.leftCol) + QStringLiteral(" = ?") << QString::fromLatin1(s.arrivedCol) + QStringLiteral(" = ?");
-            values << l.odo1->text() << l.odo2->text() << QDateTime(day, l.left->time()) << QDateTime(day, l.arrived->time());
-        }
-        for (const char* c : {"gpse", "gpsn", "chugpe", "chugps", "gragpe", "gragps", "netfilled"})
-            sets << QString::fromLatin1(c) + QStringLiteral(" = ?");
-        values << v.Edit336->text() << v.Edit337->text() << Edit585->text() << Edit592->text() << Edit593->text() << Edit594->text()
-               << filled << v.state.FunSel;
-        if (w.db().exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"),
-                        values) < 1 &&
-            w.db().query(QStringLiteral("select 1 from funeral where tranid = ?"), {v.state.FunSel}).empty()) {
-            dialogs::message(QStringLiteral("This arrangement is no longer on file: the kilometres were not saved."));
+        if (!memory_.filled || !v.filled.filled) {
+            dialogs::message(funerals::edit::noneOpen(QStringLiteral("saved arrangement")));
             return;
         }
+        // A leg not ticked is not written: its stored values stay.
+        edits::Values entered = values();
+        for (int i = 0; i < 9; ++i) {
+            if (legs[size_t(i)].filled->isChecked()) continue;
+            const TrackedLegSpec& s = kTrackedLegs[i];
+            for (const char* c : {s.col1, s.col2, s.leftCol, s.arrivedCol})
+                entered.insert(QString::fromLatin1(c), memory_.loaded.value(QString::fromLatin1(c)));
+        }
+        const edits::Saved r = db::inSave(w.db(), [&] { return edits::write(w.db(), trackedRow(), v.state.FunSel, entered, memory_); });
+        if (!funerals::edit::settle(r, memory_, entered, QStringLiteral("The kilometres of this arrangement"), QStringLiteral("Save"))) return;
         v.Panel101->hide();
     });
+}
+
+edits::Values FunTrackedKm::values() const {
+    edits::Values out;
+    QString filled;
+    for (int i = 0; i < 9; ++i) {
+        const Leg& l = legs[size_t(i)];
+        const TrackedLegSpec& s = kTrackedLegs[i];
+        filled += l.filled->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+        const QDate day = l.date->date();
+        out.insert(QString::fromLatin1(s.col1), l.odo1->text());
+        out.insert(QString::fromLatin1(s.col2), l.odo2->text());
+        out.insert(QString::fromLatin1(s.leftCol), funerals::edit::stored(QDateTime(day, l.left->time())));
+        out.insert(QString::fromLatin1(s.arrivedCol), funerals::edit::stored(QDateTime(day, l.arrived->time())));
+    }
+    const QLineEdit* places[] = {v.Edit336, v.Edit337, Edit585, Edit592, Edit593, Edit594};
+    for (size_t i = 0; i < std::size(kTrackedPlaces); ++i) out.insert(QString::fromLatin1(kTrackedPlaces[i]), places[i]->text());
+    out.insert(QStringLiteral("netfilled"), filled);
+    return out;
 }
 
 void FunTrackedKm::Button219Click() {
@@ -197,4 +231,5 @@ void FunTrackedKm::reopened(const db::Row& row) {
     Edit592->setText(row.str(u"chugps"));
     Edit593->setText(row.str(u"gragpe"));
     Edit594->setText(row.str(u"gragps"));
+    memory_.fill(edits::valuesOf(row, trackedRow().fields), values());
 }

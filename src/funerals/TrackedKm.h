@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <array>
 
+#include "shared/Edits.h"
+
 class Shell;
 class ViewArrange;
 class QCheckBox;
@@ -50,4 +52,7 @@ private:
     Shell& w;
     ViewArrange& v;
     void check(QLineEdit* e, QLabel* warning);
+    // The panel's values by column, every leg's whether ticked or not.
+    edits::Values values() const;
+    edits::Memory memory_;   // what the panel was filled from
 };

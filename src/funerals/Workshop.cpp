@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "funerals/ArrangePanel.h"
+#include "funerals/FuneralEdits.h"
 #include "funerals/FuneralRecord.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
@@ -38,12 +39,36 @@ namespace {
 
 using funerals::workshop::Who;
 
-struct WorkshopBooking { const char *edit, *memo, *number, *notes; };
-const WorkshopBooking kWorkshopBookings[] = {{"Edit549", "Memo9", "bnveh", "bnvehcomm"},      {"Edit550", "Memo10", "bnlow", "bnlowcomm"},
-                             {"Edit551", "Memo11", "bntent", "bntentcomm"},   {"Edit552", "Memo12", "bngaz", "bngazcomm"},
-                             {"Edit553", "Memo13", "bnhig", "bnhigcomm"},     {"Edit563", "Memo14", "bncofst", "bncoffcomm"},
-                             {"Edit564", "Memo15", "bnchu", "bnchtrocomm"},   {"Edit581", "Memo17", "bnchair", "bnchaircomm"},
-                             {"Edit582", "Memo18", "bncover", "bncovcomm"}};
+struct WorkshopBooking { const char *edit, *memo, *number, *notes, *caption; };
+const WorkshopBooking kWorkshopBookings[] = {
+    {"Edit549", "Memo9", "bnveh", "bnvehcomm", "Vehicle Booking Nr"},
+    {"Edit550", "Memo10", "bnlow", "bnlowcomm", "Lowering Booking Nr"},
+    {"Edit551", "Memo11", "bntent", "bntentcomm", "Tent Booking Nr"},
+    {"Edit552", "Memo12", "bngaz", "bngazcomm", "Gazebo Booking Nr"},
+    {"Edit553", "Memo13", "bnhig", "bnhigcomm", "High Stands Booking Nr"},
+    {"Edit563", "Memo14", "bncofst", "bncoffcomm", "Coffin Stand Booking Nr"},
+    {"Edit564", "Memo15", "bnchu", "bnchtrocomm", "Church Trolley Booking Nr"},
+    {"Edit581", "Memo17", "bnchair", "bnchaircomm", "Chairs Booking Nr"},
+    {"Edit582", "Memo18", "bncover", "bncovcomm", "Chair Covers Booking Nr"}};
+
+// The funeral row's columns the workshop panel edits: each number and its notes.
+const edits::Row& workshopRow() {
+    static const edits::Row r = [] {
+        edits::Row out{QStringLiteral("funeral"), QStringLiteral("tranid"), {}};
+        for (const WorkshopBooking& b : kWorkshopBookings) {
+            const QString caption = QString::fromLatin1(b.caption);
+            out.fields.push_back({QString::fromLatin1(b.number), caption});
+            out.fields.push_back({QString::fromLatin1(b.notes), caption + QStringLiteral(" notes")});
+        }
+        return out;
+    }();
+    return r;
+}
+
+const edits::Row& commentRow() {
+    static const edits::Row r{QStringLiteral("funeral"), QStringLiteral("tranid"), {{QStringLiteral("mancomm"), QStringLiteral("Management Comments")}}};
+    return r;
+}
 
 const char* const kWorkshopManagementUsers = "ManagementUsers";
 
@@ -144,24 +169,34 @@ void FunWorkshop::Button355Click() {
             dialogs::message(QStringLiteral("Only the Workshop and Head Office update the bookings: nothing was saved."));
             return;
         }
-        // One statement: the nine numbers and their notes stand or fall together.
-        QStringList sets{QStringLiteral("mailagain = 'Y'")};
-        db::Params values;
-        for (const WorkshopBooking& b : kWorkshopBookings) {
-            sets << QString::fromLatin1(b.number) + QStringLiteral(" = ?") << QString::fromLatin1(b.notes) + QStringLiteral(" = ?");
-            values << v.controls().get<QLineEdit>(b.edit)->text() << v.controls().get<QPlainTextEdit>(b.memo)->toPlainText();
-        }
-        values << v.state.FunSel;
-        const qlonglong n = w.db().exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) +
-                                            QStringLiteral(" where tranid = ?"),
-                                        values);
-        if (n < 1 && w.db().query(QStringLiteral("select 1 from funeral where tranid = ?"), {v.state.FunSel}).empty()) {
-            dialogs::message(QStringLiteral("This arrangement is no longer on file: the bookings were not saved."));
+        if (!bookings_.filled || !v.filled.filled) {
+            dialogs::message(funerals::edit::noneOpen(QStringLiteral("saved arrangement")));
             return;
         }
+        // One save: the numbers and notes changed here stand or fall together.
+        const edits::Values entered = bookings();
+        const edits::Saved r = db::inSave(w.db(), [&] {
+            const edits::Saved out = edits::write(w.db(), workshopRow(), v.state.FunSel, entered, bookings_);
+            // The booking mail goes again only for bookings that changed.
+            if (!out.written.isEmpty()) w.db().exec(QStringLiteral("update funeral set mailagain = 'Y' where tranid = ?"), {v.state.FunSel});
+            return out;
+        });
+        if (!funerals::edit::settle(r, bookings_, entered, QStringLiteral("The bookings of this arrangement"), QStringLiteral("Update")))
+            return;
         v.Panel140->hide();
     });
 }
+
+edits::Values FunWorkshop::bookings() const {
+    edits::Values out;
+    for (const WorkshopBooking& b : kWorkshopBookings) {
+        out.insert(QString::fromLatin1(b.number), v.controls().get<QLineEdit>(b.edit)->text());
+        out.insert(QString::fromLatin1(b.notes), v.controls().get<QPlainTextEdit>(b.memo)->toPlainText());
+    }
+    return out;
+}
+
+edits::Values FunWorkshop::comment() const { return {{QStringLiteral("mancomm"), v.Memo20->toPlainText()}}; }
 
 void FunWorkshop::authorise(bool exMun) {
     w.guard(__PRETTY_FUNCTION__, [&] {
@@ -212,11 +247,14 @@ void FunWorkshop::Button435Click() {
             dialogs::message(QStringLiteral("Only the management users write this comment: nothing was saved."));
             return;
         }
-        if (w.db().exec(QStringLiteral("update funeral set mancomm = ? where tranid = ?"), {v.Memo20->toPlainText(), v.state.FunSel}) < 1 &&
-            w.db().query(QStringLiteral("select 1 from funeral where tranid = ?"), {v.state.FunSel}).empty()) {
-            dialogs::message(QStringLiteral("This arrangement is no longer on file: the comment was not saved."));
+        if (!comment_.filled || !v.filled.filled) {
+            dialogs::message(funerals::edit::noneOpen(QStringLiteral("saved arrangement")));
             return;
         }
+        const edits::Values entered = comment();
+        const edits::Saved r =
+            db::inSave(w.db(), [&] { return edits::write(w.db(), commentRow(), v.state.FunSel, entered, comment_); });
+        if (!funerals::edit::settle(r, comment_, entered, QStringLiteral("The management comment"), QStringLiteral("Update"))) return;
         v.Panel59->hide();
     });
 }
@@ -226,7 +264,11 @@ void FunWorkshop::Button433Click() {
     v.Panel59->hide();
 }
 
-void FunWorkshop::reopened(const QString& ackUser, const QDateTime& ackWhen) {
+void FunWorkshop::reopened(const db::Row& row) {
+    const QString ackUser = row.str(u"bookackuser");
+    const QDateTime ackWhen = row.dateTime(u"bookackdate");
+    bookings_.fill(edits::valuesOf(row, workshopRow().fields), bookings());
+    comment_.fill(edits::valuesOf(row, commentRow().fields), comment());
     Label1998->setText(ackUser);
     const bool acknowledged = ackUser.size() > 5;
     if (acknowledged) Label1998->setText(workshopStamp(ackUser, ackWhen));

@@ -4,11 +4,14 @@
 // management comment.
 #include <QtCore/QString>
 
+#include "shared/Edits.h"
+
 class Shell;
 class ViewArrange;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+namespace db { class Row; }
 
 namespace funerals::workshop {
 
@@ -39,11 +42,16 @@ public:
 
     // The reopening's part: who may update the bookings, the acknowledgement
     // shown, the authorisation buttons while their numbers are empty.
-    void reopened(const QString& ackUser, const QDateTime& ackWhen);
+    // The bookings and the comment are kept in memory as they were read.
+    void reopened(const db::Row& row);
 
 private:
     Shell& w;
     ViewArrange& v;
     void authorise(bool exMun);
     bool management() const;
+    edits::Values bookings() const;
+    edits::Values comment() const;
+    // What the bookings and the comment were filled from.
+    edits::Memory bookings_, comment_;
 };

@@ -4,6 +4,7 @@
 
 #include "shell/AdminTrace.h"
 #include "shell/Shell.h"
+#include "members/MemberEdits.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
@@ -103,7 +104,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     if (Depen->cell(0, row).isEmpty()) return;
     Label420->hide();
     DepenPrem = Depen->cell(6, row).toInt();
-    SaveDepen->setEnabled(w.session.granted(2));
+    SaveDepen->setEnabled(w.session.granted(2) && memberShown_);
     NewDe = false;
     Label98->setText(QStringLiteral("Edit Dependant"));
     NewDepen->show();
@@ -122,12 +123,30 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     NewDStatus->setEditText(Depen->cell(7, row));
     DCol = col;
     DepenPrefStat = Depen->cell(7, row);
+    dependantMemory_.clear();
+    dependantKey_ = Depen->cell(9, row);
     w.guard(__PRETTY_FUNCTION__, [&] {
-        auto r = w.db().query(QStringLiteral("select idno, statusDate, joindate from afhank where tranid = ?"), {Depen->cell(9, row)});
-        if (!r.empty()) {
-            NewDId->setText(r.first().str(u"idno"));
-            if (r.first().date(u"statusDate").isValid()) DepStatDate->setDate(r.first().date(u"statusDate"));
-            if (r.first().date(u"joindate").isValid()) NewDJoin->setDate(r.first().date(u"joindate"));
+        const members::Editor& e = members::dependantEditor();
+        auto q = w.db().query(QStringLiteral("select ini, sur, gebdat, sex, verwskap, idno, status, joindate, statusdate from afhank "
+                                             "where tranid = ?"),
+                              {dependantKey_});
+        if (!q.empty()) {
+            // The row as it is now, not as the grid read it: the Save
+            // compares with what the dialog showed.
+            const db::Row& d = q.first();
+            NewDIni->setText(d.str(u"ini"));
+            NewDSur->setText(d.str(u"sur"));
+            if (d.date(u"gebdat").isValid()) NewDBirth->setDate(d.date(u"gebdat"));
+            const int rel = int(d.toInt(u"verwskap"));
+            NewDRel->setCurrentIndex(NewDRel->count() == 0 ? -1 : rel >= 0 && rel <= 8 && rel < NewDRel->count() ? rel : 0);
+            NewDGend->setCurrentIndex(d.toInt(u"sex") == 1 ? 0 : 1);
+            NewDStatus->setCurrentIndex(NewDStatus->findText(d.str(u"status")));
+            NewDStatus->setEditText(d.str(u"status"));
+            DepenPrefStat = d.str(u"status");
+            NewDId->setText(d.str(u"idno"));
+            if (d.date(u"statusDate").isValid()) DepStatDate->setDate(d.date(u"statusDate"));
+            if (d.date(u"joindate").isValid()) NewDJoin->setDate(d.date(u"joindate"));
+            dependantMemory_.fill(edits::valuesOf(d, e.row.fields), e.values(*this));
         }
         audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Dependants selected details."));
     });
@@ -187,6 +206,7 @@ QString MembersPanel::depenPremiumQuery(int plan, int relationship) const {
 void MembersPanel::SaveDepenClick() {
     Session& s = w.session;
     if (saving_) return;
+    if (!memberOpenFor(QStringLiteral("the dependant"))) return;
     // 1. Gate: below these lengths nothing is written, and the operator is told why.
     QStringList short_;
     if (NewDIni->text().size() < 4) short_ << QStringLiteral("The name needs at least 4 characters.");
@@ -270,25 +290,39 @@ void MembersPanel::SaveDepenClick() {
             }
         } else {
             // 5. Edit: a dependant coming back into force may not take a number in force elsewhere.
+            if (!dependantMemory_.filled || dependantKey_ != edited) {
+                dialogs::message(QStringLiteral("This dependant was not read when it was picked, so nothing was saved. Pick it in the list "
+                                                "again, then save."));
+                SaveDepen->setEnabled(true);
+                saving_ = false;
+                return;
+            }
             iderrordepen = !members::dependantInForce(DepenPrefStat) && id.size() == 13 && idInForce(id);
             if (iderrordepen) {
                 Label420->show();
             } else {
-                members::Premium p = members::premiumFor(c, plan, relationship);
-                const QString found = QString::number(p.premium);
-                adminTrace(w, depenPremiumQuery(plan, relationship), &found);
-                if (!members::dependantInForce(NewDStatus->currentText())) p.premium = p.insurer = 0;
-                int change = 0;
+                const members::Editor& e = members::dependantEditor();
+                const edits::Values entered = e.values(*this);
+                edits::Saved saved;
+                int change = 0, priced = relationship;
+                std::optional<QString> found;
+                // Only what the operator changed goes in; the premium and the
+                // policy's total follow a changed relationship or status.
                 db::inSave(c, [&] {
                     change = 0;
-                    auto old = c.query(QStringLiteral("select premie from afhank where tranid = ? for update"), {edited});
-                    if (old.empty()) throw db::Error(0, QStringLiteral("The dependant is no longer on file."));
-                    c.exec(QStringLiteral("update afhank set ini = ?, sur = ?, gebdat = ?, sex = ?, verwskap = ?, idno = ?, status = ?, "
-                                          "joindate = ?, premie = ?, insurercontr = ?, StatusDate = ? where tranid = ?"),
-                           {NewDIni->text(), NewDSur->text(), db::sqlDate(NewDBirth->date()), NewDGend->currentIndex() + 1,
-                            relationship, id, NewDStatus->currentText(), db::sqlDate(NewDJoin->date()), p.premium, p.insurer,
-                            db::sqlDate(DepStatDate->date()), edited});
-                    change = p.premium - int(old.first().toInt(u"premie"));
+                    found.reset();
+                    saved = edits::write(c, e.row, edited, entered, dependantMemory_);
+                    if (saved.kind != edits::Saved::Written) return;
+                    if (!saved.written.contains(QStringLiteral("verwskap")) && !saved.written.contains(QStringLiteral("status"))) return;
+                    const db::Row d =
+                        c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
+                    priced = int(d.toInt(u"verwskap"));
+                    members::Premium p = members::premiumFor(c, plan, priced);
+                    found = QString::number(p.premium);
+                    if (!members::dependantInForce(d.str(u"status"))) p.premium = p.insurer = 0;
+                    c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
+                           {p.premium, p.insurer, edited});
+                    change = p.premium - int(d.toInt(u"premie"));
                     auto m = c.query(QStringLiteral("select initialpayment, premie from lededata where tranid = ? for update"), {cmemb});
                     if (m.empty()) return;
                     const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
@@ -296,6 +330,15 @@ void MembersPanel::SaveDepenClick() {
                     if (change != 0 && base + change > 0)
                         c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + change), cmemb});
                 });
+                if (found) adminTrace(w, depenPremiumQuery(plan, priced), &*found);
+                const QString what = QStringLiteral("Dependant %1 %2").arg(dependantMemory_.loaded.value(QStringLiteral("ini")),
+                                                                            dependantMemory_.loaded.value(QStringLiteral("sur")));
+                if (!tellSaved(saved, what, dependantMemory_, entered)) {
+                    // The dialog stays open with the entries.
+                    SaveDepen->setEnabled(true);
+                    saving_ = false;
+                    return;
+                }
                 // The page's figures move by the change in every case.
                 TotPrem->setText(QString::number(TotPrem->text().toInt() + change));
                 AllPremie->setText(QString::number(AllPremie->text().toInt() + change));

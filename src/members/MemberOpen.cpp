@@ -16,9 +16,11 @@
 #include <optional>
 
 #include "shell/Shell.h"
+#include "members/MemberEdits.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -203,6 +205,12 @@ void MembersPanel::EditFindChange(QObject* sender) {
         }
         CContact = accountloaded = ImagesLoaded = ClaimsLoaded = StopLoaded = DebitLoaded = NotesLoaded = voiceLoaded = false;
         HaveAdd = false;
+        // The screen no longer holds what its editors were filled from.
+        memberShown_ = false;
+        personMemory_.clear();
+        contactMemory_.clear();
+        dependantMemory_.clear();
+        dependantKey_.clear();
         if (restart) {
             s.cardcount = 0;
             EditFind->setText(QString());   // runs the opening on the empty text
@@ -272,7 +280,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
         for (QLabel* l : {Label157, Label159, Label428, Label1618, Label1619}) l->setVisible(anySlot);
         // 21, 22.
         Pages->setVisible(loaded);
-        ReqChange->setEnabled(s.granted(7));
+        ReqChange->setEnabled(s.granted(7) && loaded);
         // 23. Extra total: every policy counted once.
         if (AllPremie->text().isEmpty()) AllPremie->setText(QStringLiteral("0"));
         if (!slotNumbers[0]->isHidden()) {
@@ -326,11 +334,8 @@ void MembersPanel::showNoneOpen() {
     ReqCard->hide();
     Pages->hide();
     // Nothing is written to a member no longer shown.
-    for (QWidget* b : {static_cast<QWidget*>(SaveMem), static_cast<QWidget*>(SaveCont), static_cast<QWidget*>(AddDep),
-                       static_cast<QWidget*>(AccSave), static_cast<QWidget*>(NewNote), static_cast<QWidget*>(SaveNote),
-                       static_cast<QWidget*>(SaveDepen), static_cast<QWidget*>(NewClaim), static_cast<QWidget*>(ClaimSave),
-                       static_cast<QWidget*>(MemPrint), static_cast<QWidget*>(ReqChange)})
-        b->setEnabled(false);
+    enableWriters(false);
+    MemPrint->setEnabled(false);
     OpenPolicy none = openPolicy();
     none.found = false;
     none.mayReceipt = false;
@@ -384,6 +389,8 @@ void MembersPanel::fillMember(const db::Row& r, const db::Result& policies) {
         BenId->setText(r.str(u"benefid"));
         BenRel->setText(r.str(u"benefrelation"));
         setDate(dt233, r.date(u"benefdate"));
+        const members::Editor& person = members::personEditor();
+        personMemory_.fill(edits::valuesOf(r, person.row.fields), person.values(*this));
         credit_ = r.toInt(u"krediet");
         ReqCard->setText(QStringLiteral("Request Membership card ") + QString::number(r.toInt(u"cardsprinted") + 1));
         // Kept hidden: whether to show it is still open.
@@ -523,15 +530,37 @@ void MembersPanel::enableBranchAlert(bool enabled) {
 void MembersPanel::applyStatusRules() {
     const members::StatusRules r =
         members::statusRules(Status->currentText(), StatusDay->date(), sysinfo::today(), w.session.UserBranch);
+    enableWriters(r.editing);
+    // A policy that ended before today keeps its claims open (a claim on the
+    // deceased); a cancelled one has none.
+    if (memberShown_) {
+        NewClaim->setEnabled(r.claims.value_or(true));
+        ClaimSave->setEnabled(r.claims.value_or(true));
+    }
+    ReqCard->setVisible(r.cardRequest);
+}
+
+void MembersPanel::enableWriters(bool editing) {
+    const bool open = memberShown_;
     for (QWidget* b : {static_cast<QWidget*>(SaveMem), static_cast<QWidget*>(SaveCont), static_cast<QWidget*>(AddDep),
                        static_cast<QWidget*>(AccSave), static_cast<QWidget*>(NewNote), static_cast<QWidget*>(SaveNote),
                        static_cast<QWidget*>(SaveDepen)})
-        b->setEnabled(r.editing);
-    if (r.claims) {
-        NewClaim->setEnabled(*r.claims);
-        ClaimSave->setEnabled(*r.claims);
+        b->setEnabled(editing && open);
+    // The Home tab's requests and the amendments write for the member shown;
+    // the claims follow the status once a member is open.
+    for (QWidget* b : {static_cast<QWidget*>(ReqCard), static_cast<QWidget*>(SendPostNw), static_cast<QWidget*>(Button529)})
+        b->setEnabled(open);
+    if (!open) {
+        for (QWidget* b : {static_cast<QWidget*>(NewClaim), static_cast<QWidget*>(ClaimSave), static_cast<QWidget*>(ReqChange)})
+            b->setEnabled(false);
     }
-    ReqCard->setVisible(r.cardRequest);
+}
+
+bool MembersPanel::memberOpenFor(const QString& what) {
+    if (memberShown_ && !cmemb.isEmpty()) return true;
+    dialogs::message(QStringLiteral("No member is open to save %1 to: nothing was saved. Open the member by its number, then save again.")
+                         .arg(what));
+    return false;
 }
 
 void MembersPanel::ContClick() {
@@ -557,6 +586,9 @@ void MembersPanel::ContClick() {
         }
         setDate(dt232, r.empty() ? QDate() : r.first().date(u"postdate"));
         CContact = true;
+        const members::Editor& e = members::contactEditor();
+        if (r.empty()) contactMemory_.clear();
+        else contactMemory_.fill(edits::valuesOf(r.first(), e.row.fields), e.values(*this));
     }
     audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Contact Details Viewed."));
     if (madd3->count() == 0) {
@@ -573,15 +605,50 @@ void MembersPanel::ContClick() {
 
 void MembersPanel::SaveContClick() {
     w.session.touch();
+    if (!memberOpenFor(QStringLiteral("the contact details"))) return;
+    if (!contactMemory_.filled) {
+        dialogs::message(QStringLiteral("The contact details of this member were not read, so nothing was saved. Open the Contacts tab "
+                                        "again, then save."));
+        return;
+    }
     pleaseWait(true);
     w.guard(__PRETTY_FUNCTION__, [&] {
-        w.db().exec(QStringLiteral("update lededata set pobox = ?, street = ?, city = ?, zip = ?, physline1 = ?, physline2 = ?, "
-                                   "physline3 = ?, physcode = ?, telh = ?, telw = ?, opmaak = ? where tranid = ?"),
-                    {MAdd1->text(), Madd2->text(), madd3->currentText(), MCode->text(), PAdd1->text(), PAdd2->text(),
-                     PAdd3->text(), PCode->text(), TelH->text(), TelW->text(), Cell->text(), cmemb});
-        audit::write(w.db(), w.session, CurrentMem->text(), QStringLiteral("Contact details updated."));
+        db::Connection& c = w.db();
+        const QString member = CurrentMem->text();
+        const edits::Values entered = members::contactEditor().values(*this);
+        const edits::Saved r = db::inSave(c, [&] {
+            const edits::Saved out = edits::write(c, members::contactEditor().row, cmemb, entered, contactMemory_);
+            if (out.kind == edits::Saved::Written && !out.written.isEmpty())
+                audit::write(c, w.session, member, QStringLiteral("Contact details updated."));
+            return out;
+        });
+        tellSaved(r, QStringLiteral("The contact page of member %1").arg(member), contactMemory_, entered);
     });
     pleaseWait(false);
+}
+
+bool MembersPanel::tellSaved(const edits::Saved& r, const QString& what, edits::Memory& memory, const edits::Values& entered) {
+    switch (r.kind) {
+    case edits::Saved::Gone:
+        dialogs::message(QStringLiteral("%1 is no longer on file: nothing was saved.").arg(what));
+        return false;
+    case edits::Saved::Changed:
+        // The entries stay; a second press writes them over what is on file now.
+        memory.told(r.conflict);
+        dialogs::message(r.conflict.text(what));
+        return false;
+    case edits::Saved::Unchanged:
+        dialogs::message(QStringLiteral("Nothing was changed: nothing was saved."));
+        return false;
+    case edits::Saved::Written:
+        break;
+    }
+    memory.saved(entered);
+    if (r.written.isEmpty()) {
+        dialogs::message(QStringLiteral("Someone else saved the same changes already: nothing more was saved."));
+        return false;
+    }
+    return true;
 }
 
 void MembersPanel::madd3Change() {
@@ -613,7 +680,7 @@ void MembersPanel::PolTypeChange() {
 
 void MembersPanel::StatusChange() {
     markUnsaved();
-    if (Status->currentText() != QLatin1String("CANCELLED")) SaveMem->setEnabled(true);
+    if (memberShown_ && Status->currentText() != QLatin1String("CANCELLED")) SaveMem->setEnabled(true);
 }
 
 void MembersPanel::IdExit() {
@@ -638,6 +705,7 @@ void MembersPanel::SaveMemClick() {
     Session& s = w.session;
     s.touch();
     if (saving_) return;
+    if (!memberOpenFor(QStringLiteral("the member's details"))) return;
     saving_ = true;
     const quint64 mark = w.savesStood();
     try {
@@ -645,12 +713,9 @@ void MembersPanel::SaveMemClick() {
         pleaseWait(true);
         db::Connection& c = w.db();
         const QString member = CurrentMem->text();
-        const QString statusText = Status->currentText().toUpper();
-        const int company = codelists::codeOf(Comp);
-        const int plan = codelists::codeOf(PolType);
-        const int status = codelists::codeOf(Status);
-        const int oldPlan = CurrMemTipe, oldStatus = CurrStatus;
-        const bool planChanged = plan != CurrMemTipe;
+        const QString key = cmemb;
+        const members::Editor& person = members::personEditor();
+        const edits::Values entered = person.values(*this);
         auto groceryAdd = [](const QString& t) {
             if (t == QLatin1String("500")) return 5;
             if (t == QLatin1String("1000")) return 10;
@@ -658,11 +723,28 @@ void MembersPanel::SaveMemClick() {
             if (t == QLatin1String("2000")) return 20;
             return 0;
         };
-        int total = 0, cancelledDeps = 0;
-        // All rows of the save are written together or not at all.
+        edits::Saved saved;
+        int total = -1, plan = 0, company = 0, status = 0;
+        QString grocery;
+        // Only the fields the operator changed go in, each while the row
+        // still holds what the screen was filled from; the premiums, the
+        // movement rows and the audit row follow from what went in.
         db::inSave(c, [&] {
-            cancelledDeps = 0;
-            if (statusText == QLatin1String("CANCELLED") || statusText == QLatin1String("DECEASED")) {
+            total = -1;
+            const edits::Values was = personMemory_.opened;
+            saved = edits::write(c, person.row, key, entered, personMemory_);
+            if (saved.kind != edits::Saved::Written || saved.written.isEmpty()) return;
+            auto wrote = [&](const char* column) { return saved.written.contains(QLatin1String(column)); };
+            const db::Row now =
+                c.query(QStringLiteral("select orgid, lidtipe, status, grocery from lededata where tranid = ?"), {key}).first();
+            company = int(now.toInt(u"orgid"));
+            plan = int(now.toInt(u"lidtipe"));
+            status = int(now.toInt(u"status"));
+            grocery = now.str(u"grocery");
+            const QString statusText = status >= 1 && status <= Status->count() ? Status->itemText(status - 1).toUpper() : QString();
+            const bool statusWritten = wrote("status") || wrote("datadr");
+            int cancelledDeps = 0;
+            if (statusWritten && (statusText == QLatin1String("CANCELLED") || statusText == QLatin1String("DECEASED"))) {
                 for (const db::Row& d : c.query(QStringLiteral("select tranid, status from afhank where lidno = ?"), {member})) {
                     if (!members::dependantInForce(d.str(u"status"))) continue;
                     c.exec(QStringLiteral("update afhank set status = 'CANCELLED', statusdate = ? where tranid = ?"),
@@ -670,75 +752,78 @@ void MembersPanel::SaveMemClick() {
                     ++cancelledDeps;
                 }
             }
-            c.exec(QStringLiteral("update lededata set ini = ?, sur = ?, shortname = ?, idno = ?, sex = ?, email = ?, Recruiter = ?, "
-                                  "Cancode = ?, gebdat = ? where tranid = ?"),
-                   {Ini->text(), Sur->text(), MTitle->text(), Id->text(), QString::number(Gender->currentIndex() + 1), EMail->text(),
-                    Recruit->currentText(), CanCode->currentText(), db::sqlDate(MemDob->date()), cmemb});
-            if (company != CurrMemOrg) c.exec(QStringLiteral("update lededata set orgid = ? where tranid = ?"), {company, cmemb});
-            members::Premium main = members::premiumFor(c, plan, 0, company);
-            if (PayMeth->currentText() == QLatin1String("Pensioners")) {
-                if (plan == 17 || plan == 18) main.premium = 50;
-                else if (plan == 21 || plan == 22) main.premium = 70;
-                else if (plan == 26 || plan == 31) main.premium = 40;
+            const bool reprice = wrote("orgid") || wrote("lidtipe") || wrote("grocery") || cancelledDeps > 0;
+            int insurer = 0;
+            if (reprice || statusWritten) {
+                members::Premium main = members::premiumFor(c, plan, 0, company);
+                if (PayMeth->currentText() == QLatin1String("Pensioners")) {
+                    if (plan == 17 || plan == 18) main.premium = 50;
+                    else if (plan == 21 || plan == 22) main.premium = 70;
+                    else if (plan == 26 || plan == 31) main.premium = 40;
+                }
+                main.premium += groceryAdd(grocery);
+                if (reprice)
+                    c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? "
+                                          "where tranid = ?"),
+                           {main.premium, main.premium, main.insurer, main.cover, key});
+                int sum = main.premium;
+                insurer = main.insurer;
+                for (const db::Row& d : c.query(QStringLiteral("select tranid, verwskap from afhank where lidno = ? "
+                                                               "and (status is null or status <> 'CANCELLED')"),
+                                                {member})) {
+                    const members::Premium p = members::premiumFor(c, plan, int(d.toInt(u"verwskap")), company);
+                    if (reprice)
+                        c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
+                               {p.premium, p.insurer, d.str(u"tranid")});
+                    sum += p.premium;
+                    insurer += p.insurer;
+                }
+                if (reprice) {
+                    c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {sum, key});
+                    total = sum;
+                }
             }
-            main.premium += groceryAdd(ComboBox76->currentText());
-            c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? where tranid = ?"),
-                   {main.premium, main.premium, main.insurer, main.cover, cmemb});
-            total = main.premium;
-            int insurer = main.insurer;
-            for (const db::Row& d : c.query(QStringLiteral("select tranid, verwskap from afhank where lidno = ? "
-                                                           "and (status is null or status <> 'CANCELLED')"),
-                                            {member})) {
-                const members::Premium p = members::premiumFor(c, plan, int(d.toInt(u"verwskap")), company);
-                c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"), {p.premium, p.insurer, d.str(u"tranid")});
-                total += p.premium;
-                insurer += p.insurer;
-            }
-            c.exec(QStringLiteral("update lededata set aanstdat = ?, lidtipe = ?, initialpayment = ? where tranid = ?"),
-                   {db::sqlDate(TypeDate->date()), plan, total, cmemb});
             auto movement = [&](const char* code, const QVariant& now, const QVariant& prev, const QVariant& blank, const QDate& when,
                                 const QString& dep) {
                 c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, "
                                       "CurrPrem, CurrDep) values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?)"),
                        {QString::fromLatin1(code), member, blank, now, prev, db::sqlDate(when), s.UserName, currprem, dep});
             };
-            if (planChanged) movement("2", plan, oldPlan, QVariant(), TypeDate->date(), NrADepen->text());
-            if (ComboBox76->currentText() != Label1546->text()) {
-                c.exec(QStringLiteral("update lededata set grocery = ? where lidno = ?"), {ComboBox76->currentText(), member});
+            if (wrote("lidtipe"))
+                movement("2", plan, was.value(QStringLiteral("lidtipe")).toInt(), QVariant(), TypeDate->date(), NrADepen->text());
+            if (wrote("grocery")) {
+                // The grocery benefit is the member number's, on each of its policies.
+                c.exec(QStringLiteral("update lededata set grocery = ? where lidno = ? and tranid <> ?"), {grocery, member, key});
                 const QDate paid = PaidTo->date();
                 const QDate next = QDate(paid.year(), paid.month(), 1).addMonths(1);
-                const int nowAdd = groceryAdd(ComboBox76->currentText());
-                movement("4", nowAdd, groceryAdd(Label1546->text()), nowAdd, next, NrADepen->text());
+                const int nowAdd = groceryAdd(grocery);
+                movement("4", nowAdd, groceryAdd(was.value(QStringLiteral("grocery"))), nowAdd, next, NrADepen->text());
             }
-            c.exec(QStringLiteral("update lededata set troustat = ?, taal = ?, recruitdate = ? where tranid = ?"),
-                   {QString::number(Marry->currentIndex() + 1), codelists::codeOf(Langu), db::sqlDate(Rdate->date()), cmemb});
-            if (status != oldStatus || shortDate(StatusDay->date()) != CurrStatusDate) {
-                c.exec(QStringLiteral("update lededata set datadr = ?, status = ?, mndagter = ? where tranid = ?"),
-                       {db::sqlDate(StatusDay->date()), status, insurer, cmemb});
-                movement("3", status, oldStatus, plan, StatusDay->date(), QString::number(cancelledDeps));
+            if (statusWritten) {
+                c.exec(QStringLiteral("update lededata set mndagter = ? where tranid = ?"), {insurer, key});
+                movement("3", status, was.value(QStringLiteral("status")).toInt(), plan, StatusDay->date(), QString::number(cancelledDeps));
             }
             audit::write(c, s, member, QStringLiteral("Member details updated."));
         });
-        // What was written is what the next Save compares with, also when
-        // reading the member again fails: a second press adds no movement.
-        CurrMemTipe = plan;
-        CurrMemOrg = company;
-        CurrStatus = status;
-        CurrStatusDate = shortDate(StatusDay->date());
-        CurrPolDate = shortDate(TypeDate->date());
-        Label1546->setText(ComboBox76->currentText());
-        changesaved = true;
-        auto back = c.query(QStringLiteral("select lidtipe, aanstdat from lededata where tranid = ?"), {cmemb});
-        if (!back.empty()) {
-            CurrMemTipe = int(back.first().toInt(u"lidtipe"));
-            CurrPolDate = shortDate(back.first().date(u"aanstdat"));
+        if (tellSaved(saved, QStringLiteral("Member %1").arg(member), personMemory_, entered)) {
+            // What was written is what the next Save compares with, also when
+            // reading the member again fails: a second press adds no movement.
+            CurrMemTipe = plan;
+            CurrMemOrg = company;
+            CurrStatus = status;
+            CurrStatusDate = shortDate(StatusDay->date());
+            CurrPolDate = shortDate(TypeDate->date());
+            Label1546->setText(grocery);
+            changesaved = true;
+            if (total >= 0) TotPrem->setText(QString::number(total));
+            w.afterSave(QStringLiteral("The member's details are saved, but the member was not read again"), [&] {
+                if (!CDepen) DepentClick();
+                // Reopen the policy just saved, also when it came from the search list.
+                EditFindChange(EditFind->text() == member ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
+            });
+            changesaved = true;
+            MemPrint->setEnabled(true);
         }
-        TotPrem->setText(QString::number(total));
-        if (!CDepen) DepentClick();
-        // Reopen the policy just saved, also when it came from the search list.
-        EditFindChange(EditFind->text() == member ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
-        changesaved = true;
-        MemPrint->setEnabled(true);
     } catch (const db::Error& e) {
         w.reportSince(e, mark, QStringLiteral("The member's details are saved, but the member was not read again"));
     }

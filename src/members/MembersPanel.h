@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "members/Api.h"
+#include "shared/Edits.h"
 
 class Shell;
 class QLabel;
@@ -240,6 +241,19 @@ private:
     QPointer<QAction> branchAlert_;
     bool branchAlertLooked_ = false;
     void enableBranchAlert(bool enabled);
+    // What each editor was filled from: the member's details (by the
+    // opening), the contacts (by their tab's load) and the dependant the
+    // dialog edits (by picking it).
+    edits::Memory personMemory_, contactMemory_, dependantMemory_;
+    QString dependantKey_;         // afhank.tranid of the dependant the dialog edits
+    // True when a whole member is open to write to; otherwise the operator
+    // is told that `what` was not saved and why.
+    bool memberOpenFor(const QString& what);
+    // Tells the operator how an editor's save ended (`what` names the
+    // record); true when it wrote.
+    bool tellSaved(const edits::Saved& r, const QString& what, edits::Memory& memory, const edits::Values& entered);
+    // The buttons that write for the open member, off while none is shown whole.
+    void enableWriters(bool editing);
 
     void buildTop();
     void buildLookHist();

@@ -1,0 +1,301 @@
+// Two workstations on one stored fleet record: each Save writes only what its
+// operator changed, and a field changed at the other desk meanwhile is told.
+#include <QtWidgets/QDateTimeEdit>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QRadioButton>
+#include <functional>
+#include <stdexcept>
+
+#include "FleetFixture.h"
+#include "fleet/Damage.h"
+#include "fleet/Fines.h"
+#include "fleet/RepatTrans.h"
+#include "fleet/TripPanel.h"
+#include "fleet/VehLog.h"
+#include "fleet/Wash.h"
+#include "funerals/Api.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+const QString kReg = QStringLiteral("EDIT 1 GP");
+
+// A user's click on the row of a list whose column `keyCol` holds `key`.
+bool clickRow(ui::StringGrid& g, int keyCol, const QString& key, int col = 0) {
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(keyCol, r) == key) {
+            g.click(col, r);
+            return true;
+        }
+    ADD_FAILURE() << "not listed: " << key.toStdString();
+    return false;
+}
+
+// The vehicle record open on a desk.
+VehiclePan& vehicleOn(MainWindow& w) {
+    VehiclePan& v = *w.get<VehiclePan>();
+    v.Vehicles1Click();
+    clickRow(*v.VehGrid, 0, kReg);
+    return v;
+}
+
+void type(QLineEdit* e, const QString& t) { e->setText(t); }
+void type(QPlainTextEdit* e, const QString& t) { e->setPlainText(t); }
+
+// One field of an editor: how a desk types into it, its column, and the
+// values typed: the other desk's, then this desk's (field B: the other's only).
+struct Field {
+    std::function<void(MainWindow&, const QString&)> set;
+    QString column, other, mine;
+};
+
+class FleetEditsTest;
+
+struct Editor {
+    const char* name;
+    QString table;
+    std::function<QVariant(FleetEditsTest&)> key;       // the record's key in `table`
+    std::function<void(FleetEditsTest&, MainWindow&)> open;   // on a desk, as its operator does
+    std::function<QPushButton*(MainWindow&)> save;
+    Field a;
+    std::optional<Field> b;                                   // none: the record's one field
+};
+
+class FleetEditsTest : public FleetTest {
+protected:
+    void SetUp() override {
+        FleetTest::SetUp();
+        sysinfo::setNow(QDateTime(QDate(2015, 3, 9), QTime(10, 0)));
+        vehicle = givenVehicle(kReg, QStringLiteral("Borelo"), QStringLiteral("fuelcomm = 'Diesel only'"));
+        tyreRepair = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, vehwheel, vehres, ordnr, vehkm, irnr, servcom) "
+                                           "values (?, '41', '2015-03-02', 'Clerk', 'Left Front', 'Fit Tube', 'PO 1', '58000', 'IR 1', '')"));
+        unitTest = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, vehres, servcom) "
+                                         "values (?, '111', '2015-03-03', 'Clerk', 'Pass', 'Unit fine')"));
+        damage = insert(QStringLiteral("insert into vehhist (vehreg, refnr, reqdate, whenrep, whatwrong, amount, branchcomm, fixed, saldeduc) "
+                                       "values (?, 'R 1', '2015-03-04', '2015-03-04', 'Dent', '100', 'Left door', 'N', 'N')"));
+        logEvent = insert(QStringLiteral("insert into vehlog (vehreg, `user`, `date`, categ, desc1, refnr, tmref) "
+                                         "values (?, 'Clerk', now(), 'Damage', 'Check the door', 'EDIT 1 GP/2015/1', '12')"));
+        trip = insert(QStringLiteral("insert into trip (vehreg, `user`, branch, timeauth, driver, startkm, endkm, timestart, timeend, reason, route, "
+                                     "canauth, tup, authby, authdate) values (?, 'Clerk', 'Borelo', now(), 'Borelo Driver 1', 1000, 0, "
+                                     "'2015-03-07 10:00', '2006-01-01 01:01', 'Banking', 'Borelo - bank', '0', '2006-01-01 01:01', 'Manager', now())"));
+        db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy, repcomm) values "
+                                 "('Clerk', 'Borelo', now(), '2015-03-05 08:00', '2015-03-05 09:00', 'The driver', 'Main road', 'A bump', "
+                                 "'Wet road', 'Seen')"));
+        incident = qlonglong(db().lastInsertId());
+        db().exec(QStringLiteral("insert into claimsrepat (LidNo, DecName, DecId, FamName, TownDeath, TownBurial) values "
+                                 "('00001234', 'Peter Mahlangu', '5001015009087', 'Mary Mahlangu', 'Kestrel', 'Fenmar')"));
+        claim = qlonglong(db().lastInsertId());
+        db().exec(QStringLiteral("insert into repattrip (claimnr, RegNr, EstDist, CollDate, Driver, Status) values (?, 'HVX 505 GP', '420', "
+                                 "'2015-03-10 00:00', 'Sipho', 'Waiting')"),
+                  {claim});
+        repatTrip = qlonglong(db().lastInsertId());
+    }
+    qlonglong insert(const QString& sql) {
+        db().exec(sql, {kReg});
+        return qlonglong(db().lastInsertId());
+    }
+    QString value(const Editor& e, const QString& column) {
+        const db::Result r = db().query(QStringLiteral("select `%1` from %2 where tranid = ?").arg(column, e.table), {e.key(*this)});
+        return r.empty() ? QStringLiteral("<none>") : r.first().str(column);
+    }
+
+    // The editors, one row each: the record, how a desk opens it, its Save
+    // and two of its fields.
+    static const std::vector<Editor>& all() {
+        static const std::vector<Editor> editors = {
+            {"tyre repair", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.tyreRepair; },
+             [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg41, 7, QString::number(t.tyreRepair)); },
+             [](MainWindow& w) { return w.get<VehiclePan>()->Button499; },
+             {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit659, v); }, QStringLiteral("ordnr"), QStringLiteral("PO 2"), QStringLiteral("PO 3")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit660, v); }, QStringLiteral("vehkm"), QStringLiteral("58100"), QString()}},
+            {"Netstar test", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.unitTest; },
+             [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg40, 3, QString::number(t.unitTest)); },
+             [](MainWindow& w) { return w.get<VehiclePan>()->Button507; },
+             {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Memo24, v); }, QStringLiteral("servcom"), QStringLiteral("Unit loose"),
+              QStringLiteral("Unit rewired")},
+             Field{[](MainWindow& w, const QString& v) { FleetTest::pick(w.get<VehiclePan>()->ComboBox213, v); }, QStringLiteral("vehres"),
+                   QStringLiteral("Fail"), QString()}},
+            {"damage event", QStringLiteral("vehhist"), [](FleetEditsTest& t) { return t.damage; },
+             [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sgd6, 0, QString::number(t.damage), 1); },
+             [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
+             {[](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->Edit305, v); }, QStringLiteral("amount"), QStringLiteral("250"),
+              QStringLiteral("300")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->RichEdit16, v); }, QStringLiteral("branchcomm"),
+                   QStringLiteral("Left door, dented"), QString()}},
+            {"fuel notes", QStringLiteral("vehicle"), [](FleetEditsTest& t) { return t.vehicle; },
+             [](FleetEditsTest&, MainWindow& w) {
+                 vehicleOn(w);
+                 w.get<FuelTabs>()->Button510->click();
+             },
+             [](MainWindow& w) { return w.get<FuelTabs>()->Button512; },
+             {[](MainWindow& w, const QString& v) { type(w.get<FuelTabs>()->Memo25, v); }, QStringLiteral("fuelcomm"), QStringLiteral("Diesel, 50 ppm"),
+              QStringLiteral("Diesel at the depot")},
+             std::nullopt},
+            {"incident comments", QStringLiteral("incident"), [](FleetEditsTest& t) { return t.incident; },
+             [](FleetEditsTest& t, MainWindow& w) {
+                 IncidentPanel& i = *w.get<IncidentPanel>();
+                 i.IncidentReport1Click();
+                 clickRow(*i.sg47, 4, QString::number(t.incident));
+             },
+             [](MainWindow& w) { return w.get<IncidentPanel>()->Button349; },
+             {[](MainWindow& w, const QString& v) { type(w.get<IncidentPanel>()->Memo8, v); }, QStringLiteral("repcomm"), QStringLiteral("Driver warned"),
+              QStringLiteral("Road to be reported")},
+             std::nullopt},
+            {"log event", QStringLiteral("vehlog"), [](FleetEditsTest& t) { return t.logEvent; },
+             [](FleetEditsTest& t, MainWindow& w) {
+                 vehicleOn(w);
+                 VehLogPanel& l = *w.get<VehLogPanel>();
+                 l.Button600->click();
+                 clickRow(*l.sg209, 5, QString::number(t.logEvent));
+             },
+             [](MainWindow& w) { return w.get<VehLogPanel>()->Button601; },
+             {[](MainWindow& w, const QString& v) { type(w.get<VehLogPanel>()->Edit545, v); }, QStringLiteral("tmref"), QStringLiteral("14"),
+              QStringLiteral("15")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<VehLogPanel>()->Memo32, v); }, QStringLiteral("desc1"),
+                   QStringLiteral("Check the door lock"), QString()}},
+            {"trip", QStringLiteral("trip"), [](FleetEditsTest& t) { return t.trip; },
+             [](FleetEditsTest& t, MainWindow& w) {
+                 TripAuth& a = *w.get<TripAuth>();
+                 a.ripAuth1Click();
+                 clickRow(*a.sg34, 0, QString::number(t.trip));
+             },
+             [](MainWindow& w) { return w.get<TripAuth>()->Button104; },
+             {[](MainWindow& w, const QString& v) { type(w.get<TripAuth>()->Edit297, v); }, QStringLiteral("deceased"), QStringLiteral("P Mahlangu"),
+              QStringLiteral("Peter Mahlangu")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<TripAuth>()->Edit688, v); }, QStringLiteral("tcnr"), QStringLiteral("TC 7"), QString()}},
+            {"repatriation trip", QStringLiteral("repattrip"), [](FleetEditsTest& t) { return t.repatTrip; },
+             [](FleetEditsTest& t, MainWindow& w) {
+                 w.get<VehiclePan>()->Vehicles1Click();
+                 w.get<RepatTripApi>()->repatTrip(t.claim);
+             },
+             [](MainWindow& w) { return w.get<RepatTrans>()->OkTransport; },
+             {[](MainWindow& w, const QString& v) { type(w.get<RepatTrans>()->Edit129, v); }, QStringLiteral("Driver"), QStringLiteral("Thabo"),
+              QStringLiteral("Lindiwe")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<RepatTrans>()->Edit125, v); }, QStringLiteral("EstDist"), QStringLiteral("460"),
+                   QString()}},
+        };
+        return editors;
+    }
+    static const Editor& editor(const char* name) {
+        for (const Editor& e : all())
+            if (QLatin1String(e.name) == QLatin1String(name)) return e;
+        throw std::logic_error(name);
+    }
+
+public:
+    qlonglong vehicle = 0, tyreRepair = 0, unitTest = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
+};
+
+TEST_F(FleetEditsTest, EachEditorKeepsWhatTheOtherDeskSavedAndTellsTheSameFieldChanged) {
+    const std::vector<Editor> editors = all();
+    open(headOffice());
+    MainWindow& a = *win;
+    MainWindow& b = secondDesk(headOffice());
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.name);
+        const qsizetype said = dialogs.messages.size();
+        // B changes a field A leaves alone; A saves its own field: both stand.
+        if (e.b) {
+            e.open(*this, a);
+            e.open(*this, b);
+            e.b->set(b, e.b->other);
+            e.save(b)->click();
+            e.a.set(a, e.a.mine);
+            e.save(a)->click();
+            EXPECT_EQ(value(e, e.b->column), e.b->other);
+            EXPECT_EQ(value(e, e.a.column), e.a.mine);
+            EXPECT_EQ(dialogs.messages.mid(said), QStringList());
+        }
+        // Both change the same field: A is told, nothing of A's goes in, and A's second press writes.
+        e.open(*this, a);
+        e.open(*this, b);
+        e.a.set(b, e.a.other);
+        e.save(b)->click();
+        e.a.set(a, e.a.mine + QStringLiteral(" again"));
+        const qsizetype before = dialogs.messages.size();
+        e.save(a)->click();
+        EXPECT_EQ(value(e, e.a.column), e.a.other);
+        const QString told = dialogs.messages.mid(before).join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QStringLiteral("changed by someone else")) && told.contains(e.a.other)) << told.toStdString();
+        e.save(a)->click();
+        EXPECT_EQ(value(e, e.a.column), e.a.mine + QStringLiteral(" again"));
+        if (e.b) {
+            EXPECT_EQ(value(e, e.b->column), e.b->other);
+        }
+    }
+}
+
+// A screen that no longer shows its record whole saves nothing of it.
+TEST_F(FleetEditsTest, ASaveWithoutAWholeRecordOpenWritesNothing) {
+    // A listed record that is gone when picked.
+    auto gone = [this](const QString& table, const QString& sql) {
+        db().exec(sql, {kReg});
+        const qlonglong id = qlonglong(db().lastInsertId());
+        return [this, table, id] { db().exec(QStringLiteral("delete from %1 where tranid = ?").arg(table), {id}); return QString::number(id); };
+    };
+    struct Case {
+        const char* editor;
+        std::function<void(MainWindow&)> leave;     // after the record was opened
+        std::function<bool(MainWindow&)> refused;   // Save off, or a refusal said
+    };
+    const auto saveOff = [](MainWindow& w) { return !w.get<RepatTrans>()->OkTransport->isEnabled(); };
+    const auto told = [this](MainWindow&) { return !dialogs.messages.isEmpty() && dialogs.messages.last().startsWith(QStringLiteral("Nothing was saved")); };
+    auto damageGone = gone(QStringLiteral("vehhist"), QStringLiteral("insert into vehhist (vehreg, refnr, whatwrong, fixed) values (?, 'R 2', 'Scratch', 'N')"));
+    auto tripGone = gone(QStringLiteral("trip"), QStringLiteral("insert into trip (vehreg, branch, timeauth, driver, startkm, endkm, timestart, timeend, reason) "
+                                                                "values (?, 'Borelo', now(), 'Borelo Driver 1', 900, 0, '2015-03-06 10:00', "
+                                                                "'2006-01-01 01:01', 'Banking')"));
+    const std::vector<Case> cases = {
+        {"repatriation trip",
+         [](MainWindow& w) {
+             // The status list's empty line picked: no trip.
+             RepatTrans& r = *w.get<RepatTrans>();
+             r.Rad1->click();
+             r.Button54->click();
+             w.get<VehiclePan>()->ScGrid->click(0, 2);
+         },
+         saveOff},
+        {"repatriation trip",
+         [](MainWindow& w) {
+             // Another claim number typed over the one the trip was opened by.
+             QLineEdit* claim = w.get<RepatTrans>()->Edit123;
+             claim->setFocus();
+             claim->end(false);
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+             QApplication::sendEvent(claim, &key);
+         },
+         saveOff},
+        {"trip",
+         [&](MainWindow& w) {
+             TripAuth& t = *w.get<TripAuth>();
+             t.ripAuth1Click();
+             clickRow(*t.sg34, 0, tripGone());
+         },
+         [](MainWindow& w) { return w.get<TripAuth>()->Label1777->text().startsWith(QStringLiteral("Nothing was saved")); }},
+        {"damage event",
+         [&](MainWindow& w) {
+             DamagePanel& d = *w.get<DamagePanel>();
+             d.CheckBox134->click();
+             clickRow(*w.get<VehiclePan>()->sgd6, 0, damageGone(), 1);
+         },
+         told},
+    };
+    open(headOffice());
+    for (const Case& c : cases) {
+        const Editor& e = editor(c.editor);
+        SCOPED_TRACE(c.editor);
+        e.open(*this, *win);
+        const QString was = value(e, e.a.column);
+        c.leave(*win);
+        e.a.set(*win, e.a.mine);
+        e.save(*win)->click();
+        EXPECT_EQ(value(e, e.a.column), was);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from repattrip")), 1);
+        EXPECT_TRUE(c.refused(*win));
+    }
+}
+
+}  // namespace
