@@ -223,8 +223,10 @@ void AccountsTab::rememberDetails(const accounts::Details& d, bool debit, bool s
     if (stop) shown.insert(accounts::stopValues(this->stop()));
     edits::Values opened = details_.opened;
     const edits::Values read = d.found ? d.onFile : edits::Values{};
-    for (const edits::Values& part : {debit ? accounts::debitValues({}) : edits::Values{}, stop ? accounts::stopValues({}) : edits::Values{}})
-        for (auto it = part.begin(); it != part.end(); ++it) opened.insert(it.key(), read.value(it.key()));
+    const edits::Values debitKeys = debit ? accounts::debitValues({}) : edits::Values{};
+    const edits::Values stopKeys = stop ? accounts::stopValues({}) : edits::Values{};
+    for (const edits::Values* part : {&debitKeys, &stopKeys})
+        for (auto it = part->begin(); it != part->end(); ++it) opened.insert(it.key(), read.value(it.key()));
     details_.fill(opened, shown);
 }
 
@@ -288,7 +290,7 @@ void AccountsTab::AccSaveClick() {
             // The entries stay; a second Save writes them over the other change.
             member_.told(out.edit.conflict);
             details_.told(out.edit.conflict);
-            dialogs::message(out.edit.conflict.text(QStringLiteral("The account details of member %1").arg(pol.lidno)));
+            dialogs::message(out.edit.conflict.text(QStringLiteral("The account of member %1").arg(pol.lidno)));
             return;
         }
         member_.saved(accounts::memberValues(ch));

@@ -177,7 +177,7 @@ edits::Saved saveDebit(db::Connection& c, const Session& s, const QDate& today, 
         shown << dates.value(i, runs[i].proposed);
         proposed << runs[i].proposed;
     }
-    return save(c, s, QStringLiteral("Debit"), debitKeys(today), QStringLiteral("The cut-off of the debit order run %1"), shown, proposed, m,
+    return save(c, s, QStringLiteral("Debit"), debitKeys(today), QStringLiteral("Debit order run %1"), shown, proposed, m,
                 true, [&](QVector<QDate>* now) { return debitRows(c, runs, now, true); });
 }
 
@@ -188,7 +188,7 @@ edits::Saved saveStop(db::Connection& c, const Session& s, const QDate& today, c
         shown << dates.value(i, months[i].proposed);
         proposed << months[i].proposed;
     }
-    return save(c, s, QStringLiteral("Stop"), stopKeys(today), QStringLiteral("The stop order cut-off of %1"), shown, proposed, m, false,
+    return save(c, s, QStringLiteral("Stop"), stopKeys(today), QStringLiteral("Stop order cut-off %1"), shown, proposed, m, false,
                 [&](QVector<QDate>* now) { return stopRows(c, months, now, true); });
 }
 

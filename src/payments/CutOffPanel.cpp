@@ -78,7 +78,8 @@ void CutOffPanel::update(SaveHold& hold, edits::Memory& m, bool debit) {
     if (r.kind == edits::Saved::Changed) {
         // The pickers keep the operator's dates; a second Update writes them over.
         m.told(r.conflict);
-        dialogs::message(r.conflict.text(what, QStringLiteral("Update")));
+        dialogs::message(r.conflict.text(debit ? QStringLiteral("A debit order cut-off date") : QStringLiteral("A stop order cut-off date"),
+                                         QStringLiteral("Update")));
         return;
     }
     m.saved(debit ? cutoff::debitValues(opened_, dates) : cutoff::stopValues(opened_, dates));
