@@ -117,7 +117,8 @@ std::vector<edits::Field> fields(const QStringList& keys, const QString& caption
 edits::Values entered(const QStringList& keys, const QVector<QDate>& dates) {
     edits::Values v;
     // As a date column reads back, which a clash tells as the screens show dates.
-    for (int i = 0; i < keys.size(); ++i) v.insert(keys[i], i < dates.size() && dates[i].isValid() ? dates[i].toString(Qt::ISODate) : QString());
+    for (int i = 0; i < keys.size(); ++i)
+        v.insert(keys[i], i < dates.size() && dates[i].isValid() ? dates[i].toString(Qt::ISODate) : QString());
     return v;
 }
 
