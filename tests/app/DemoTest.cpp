@@ -286,6 +286,17 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
 
 // The demo's administrator stands wherever the built-in administrator does:
 // on every named-user list whose built-in value names him.
+// Making the demo writes the bank's and the agency's answers into the demo's
+// own folder, none into the operator's reports.
+TEST_F(DemoTest, TheDemosExchangeFilesLieInItsOwnFolder) {
+    const QDir reports(files::reportsFolder());
+    for (const char* f : {"temp1/fail_imp.csv", "temp1/pens.txt", "fix_pens_now_fail.csv"})
+        EXPECT_FALSE(QFile::exists(reports.filePath(QString::fromLatin1(f)))) << f;
+    const QDir own(QDir(folder()).filePath(QStringLiteral("exchange")));
+    for (const char* f : {"temp1/fail_imp.csv", "temp1/pens.txt", "fix_pens_now_fail.csv"})
+        EXPECT_TRUE(QFile::exists(own.filePath(QString::fromLatin1(f)))) << f;
+}
+
 TEST_F(DemoTest, TheAdministratorIsOnEveryListTheBuiltInOneIsOn) {
     const Config c = conf();
     const QString builtIn = Config::defaultValue(QStringLiteral("AdminName"));

@@ -163,6 +163,7 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     EXPECT_GT(saved, 0);
     EXPECT_LT(saved, n);
     EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line "))) << p->ImportSummary->text().toStdString();
+    EXPECT_TRUE(p->Label367->isHidden()) << "a cancelled import is not finished";
     EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
 
     dialogs.answers.push_back(dialogs::Answer::Yes);
@@ -172,6 +173,7 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), n);
     EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), n);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where bettot = '2024-04-30'")), n);
+    EXPECT_FALSE(p->Label367->isHidden());
 }
 
 TEST_F(ImportPanelTest, AnImportRunningOnAnotherWorkstationIsNotOfferedToContinue) {
