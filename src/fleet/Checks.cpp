@@ -11,11 +11,17 @@
 
 namespace fleet {
 
-bool granted(const Session& s, const Right& r) {
-    for (int i = r.index; i <= std::max(r.index, r.last); ++i)
-        if (r.notRefused ? (i < s.SecureString.size() && !s.refused(i)) : s.granted(i)) return true;
+namespace {
+bool grantedIn(const QString& rights, const Right& r) {
+    for (int i = r.index; i <= std::max(r.index, r.last); ++i) {
+        if (i >= rights.size()) continue;
+        if (r.notRefused ? rights.at(i) != QLatin1Char('0') : rights.at(i) == QLatin1Char('1')) return true;
+    }
     return false;
 }
+}  // namespace
+
+bool shown(const Session& s, const Right& r) { return grantedIn(s.SecureString, r); }
 
 QString refusal(const Right& r) {
     if (r.notRefused) return QStringLiteral("You may not use the vehicles: none of the funeral rights (positions 23 to 27) is granted.");
@@ -25,7 +31,7 @@ QString refusal(const Right& r) {
 }
 
 bool allowed(Shell& w, const Right& r) {
-    if (granted(w.session, r)) return true;
+    if (w.session.storedRights && grantedIn(w.session.storedRights(), r)) return true;
     dialogs::message(refusal(r));
     return false;
 }

@@ -55,10 +55,15 @@ inline constexpr Right Odometer{98, "Update odometer"};
 inline constexpr Right Vigil{108, "Vigil trips"};
 }  // namespace rights
 
-bool granted(const Session& s, const Right& r);
+// In the login's copy of the rights: what the screens show or offer, never
+// whether a press may act.
+bool shown(const Session& s, const Right& r);
 // Why the user may not: the right's caption, or the funeral rights for the register.
 QString refusal(const Right& r);
-// Granted; otherwise the refusal is said and false returned.
+// Granted as the users row holds it at the press (a right withdrawn or given
+// while the operator stays logged in counts at once); otherwise the refusal
+// is said and false returned. A failed read of the rights is the database's
+// error, and nothing is done.
 bool allowed(Shell& w, const Right& r);
 bool allowed(Shell& w, std::initializer_list<Right> all);
 // The menu entries shown only to Workshop and Head Office, asked again at the click.

@@ -185,8 +185,8 @@ void VehiclePan::updateWriters() {
     const bool tabs = recordOpen();
     PageControl4->setEnabled(tabs);
     for (QWidget* p : {Panel4, Panel108, Panel67, Panel109, Panel159, Panel106, Panel158, Panel105, Panel157, Panel5}) p->setEnabled(tabs);
-    Button75->setEnabled(tabs && fleet::granted(w.session, fleet::rights::Registration));
-    Button236->setEnabled(tabs && fleet::granted(w.session, fleet::rights::Odometer));
+    Button75->setEnabled(tabs && fleet::shown(w.session, fleet::rights::Registration));
+    Button236->setEnabled(tabs && fleet::shown(w.session, fleet::rights::Odometer));
     // Save of an open vehicle keeps what the sale rights made of it.
     if (!NewVehicle && !recordOpen_) NewVehSave->setEnabled(false);
 }

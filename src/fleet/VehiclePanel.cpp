@@ -376,13 +376,11 @@ void VehiclePan::listVehicles(bool withSold) {
 
 void VehiclePan::Vehicles1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (fleet::granted(w.session, fleet::rights::Register)) {
+        if (fleet::allowed(w, fleet::rights::Register)) {
             hideOverlays();
             listVehicles(false);
             CheckBox501->setChecked(false);
             showLists(nullptr);
-        } else {
-            dialogs::message(fleet::refusal(fleet::rights::Register));
         }
         audit::write(w.db(), w.session, QStringLiteral("Vehicle opened"));
     });

@@ -3,12 +3,27 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QtCore/QDate>
+#include <QtCore/QRegularExpression>
+
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 
 namespace edits {
 
 namespace {
-QString shown(const QString& v) { return v.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + v + QLatin1Char('"'); }
+// A date or date and time as the row's text reads it is told as the screens
+// show one ("05/Mar/1980", with its time when it has one).
+QString asShown(const QString& v) {
+    static const QRegularExpression stamp(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2}))?$"));
+    const QRegularExpressionMatch m = stamp.match(v);
+    if (!m.hasMatch()) return v;
+    const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
+    if (!d.isValid()) return v;
+    const QString t = m.captured(2);
+    return t.isEmpty() || t == QLatin1String("00:00:00") ? ui::shortDate(d) : ui::shortDate(d) + QLatin1Char(' ') + t;
+}
+QString shown(const QString& v) { return v.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + asShown(v) + QLatin1Char('"'); }
 }  // namespace
 
 QString Conflict::text(const QString& what, const QString& button) const {

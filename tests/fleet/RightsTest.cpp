@@ -200,21 +200,27 @@ TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
          },
          [&] { t->Button104Click(); }, [&] { return count(QStringLiteral("select count(*) from trip where startkm = 10600")); }},
     };
+    // The right is asked as the users row holds it at the press: withdrawn
+    // there while the operator stays logged in, the press is refused; given
+    // back there alone (the login's copy without it), the press writes.
+    QString& copy = win->session.SecureString;
+    const QString asLoggedIn = copy;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        QString& rights = win->session.SecureString;
-        for (int i : k.withdrawn) rights[i] = QLatin1Char('0');
+        storeRights(win->session.userId, k.withdrawn, false);
         const qlonglong before = k.probe();
         dialogs.messages.clear();
         k.arrange();
         k.act();
         EXPECT_EQ(k.probe(), before);
         EXPECT_TRUE(dialogs.messages.contains(k.refusal)) << dialogs.messages.join(QLatin1Char('|')).toStdString();
-        for (int i : k.withdrawn) rights[i] = QLatin1Char('1');
+        storeRights(win->session.userId, k.withdrawn, true);
+        for (int i : k.withdrawn) copy[i] = QLatin1Char('0');
         dialogs.messages.clear();
         k.arrange();
         k.act();
         EXPECT_GT(k.probe(), before) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+        copy = asLoggedIn;
     }
 }
 

@@ -125,7 +125,8 @@ TEST_F(StoresTest, ConsumablesInAndOut) {
     };
     const auto before = win->db().stats().roundTrips;
     p->Button263Click();
-    EXPECT_LE(win->db().stats().roundTrips - before, 4u) << sent.join(QLatin1Char('\n')).toStdString();
+    // The right as it stands, then the posting's save.
+    EXPECT_LE(win->db().stats().roundTrips - before, 5u) << sent.join(QLatin1Char('\n')).toStdString();
     win->db().faults = nullptr;
     EXPECT_EQ(onHand(QStringLiteral("Polish"), QStringLiteral("Borelo")), 4);
     EXPECT_EQ(count(QStringLiteral("select count(*) from stockmove")), 1);

@@ -35,6 +35,8 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     b->Button173Click();
     b->Button174Click();
     EXPECT_EQ(dialogs.messages.last(), QStringLiteral("You may not do this: the right \"Manual trips\" is not granted."));
+    // Given in the users row: the next press has it.
+    storeRights(win->session.userId, {74}, true);
     win->session.SecureString[74] = QLatin1Char('1');
     b->Button173Click();
     EXPECT_EQ(b->ComboBox74->count(), 2);

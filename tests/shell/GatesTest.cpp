@@ -134,7 +134,9 @@ bool enabled(MainWindow& w, const QString& name) {
     if (auto* a = w.findChild<QAction*>(name)) return a->isEnabled();
     auto* wd = w.findChild<QWidget*>(name);
     EXPECT_TRUE(wd) << name.toStdString();
-    return wd && !wd->testAttribute(Qt::WA_Disabled);
+    // The gate's own word on the control: a record's whole panel may be off
+    // while no record is open, whatever the gates decided.
+    return wd && !wd->testAttribute(Qt::WA_ForceDisabled);
 }
 
 struct Expect { QStringList hidden, shown, disabled, enabled; };
@@ -167,10 +169,11 @@ TEST_F(GatesTest, RightsGatesOnATableOfRightsStrings) {
     const Case cases[] = {
         {"a new operator", QStringLiteral("100000"),
          {visibleIffGranted + refusalHidden + stepCHidden, {"NewMembers1"},
-          enabledIffGranted + refusalDisabled + QStringList{"PrintMemb"}, {"UserPass", "NewUser", "SaveUser"}}},
+          // The operator details' Save waits for an operator to be open.
+          enabledIffGranted + refusalDisabled + QStringList{"PrintMemb"}, {"UserPass", "NewUser"}}},
         {"every right", rightsOf('1'),
          {{}, visibleIffGranted + refusalHidden + stepCHidden + QStringList{"NewMembers1"},
-          {}, enabledIffGranted + refusalDisabled + QStringList{"PrintMemb", "UserPass", "NewUser", "SaveUser"}}},
+          {}, enabledIffGranted + refusalDisabled + QStringList{"PrintMemb", "UserPass", "NewUser"}}},
         {"longer than stored", rightsOf('1', {}, 200), {{}, visibleIffGranted + stepCHidden, {}, enabledIffGranted}},
         {"log-off rights without user administration", rightsOf('1', {{12, '0'}, {49, '1'}}),
          {{}, {}, {"UserPass", "NewUser", "SaveUser"}, {"Users1"}}},
