@@ -2,9 +2,9 @@
 // keyboard on each screen the program runs on, every control whole inside
 // the window and taking its own click; empty dates shown empty.
 #include <QtGui/QImage>
+#include <QtTest/QTest>
 #include <QtWidgets/QTabBar>
 #include <functional>
-#include <QtTest/QTest>
 
 #include "MembersFixture.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -127,8 +127,8 @@ TEST_F(MemberScreenTest, AnEmptyDateShowsEmpty) {
     db().exec(QStringLiteral("update afhank set gebdat = null"));
     struct Case {
         const char* what;
-        const char* store;          // the date put on file
-        QWidget* MembersPanel::*tab;   // null: the details above the tabs
+        const char* store;            // the date put on file
+        QWidget* MembersPanel::*tab;  // null: the details above the tabs
         std::function<QString(MembersPanel&)> shown;
     };
     auto field = [](QDateEdit* MembersPanel::*d) { return [d](MembersPanel& p) { return (p.*d)->text(); }; };
