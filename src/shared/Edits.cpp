@@ -20,10 +20,15 @@ QString asShown(const QString& v) {
     if (!m.hasMatch()) return v;
     const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
     if (!d.isValid()) return v;
+    // Day zero is how a form stores no date: the screens show it empty.
+    if (d == QDate(1899, 12, 30)) return {};
     const QString t = m.captured(2);
     return t.isEmpty() || t == QLatin1String("00:00:00") ? ui::shortDate(d) : ui::shortDate(d) + QLatin1Char(' ') + t;
 }
-QString shown(const QString& v) { return v.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + asShown(v) + QLatin1Char('"'); }
+QString shown(const QString& v) {
+    const QString s = asShown(v);
+    return s.isEmpty() ? QStringLiteral("empty") : QLatin1Char('"') + s + QLatin1Char('"');
+}
 }  // namespace
 
 QString Conflict::text(const QString& what, const QString& button) const {

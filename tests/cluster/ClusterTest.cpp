@@ -141,6 +141,8 @@ TEST_F(ClusterTest, AReceiptACutOffNodeRefusesIsToldNotSavedAtOnce) {
     }
     const qint64 ms = took.elapsed();
     ASSERT_TRUE(testing_hvx::isolate(*cluster, settings(), 1, false));
+    // The node back with the others has applied what they committed meanwhile.
+    node(1);
     caughtUp();
     EXPECT_TRUE(said.startsWith(QStringLiteral("The receipt was not saved: "))) << said.toStdString();
     EXPECT_LT(ms, 5000) << said.toStdString();
