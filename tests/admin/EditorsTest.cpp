@@ -30,6 +30,7 @@ struct Field {
     std::function<void(SysadminPanel&, const QString&)> set;
     const char* button;
     const char* read;
+    const char* caption;   // as a conflict names it
 };
 
 const Field kReceiptDate{[](SysadminPanel& p) {
@@ -38,13 +39,13 @@ const Field kReceiptDate{[](SysadminPanel& p) {
                              enter(p.Edit137);
                          },
                          [](SysadminPanel& p, const QString& v) { p.SysDat1->setDate(QDate::fromString(v, Qt::ISODate)); }, "Button24",
-                         "select date_format(Bettot, '%Y-%m-%d') from lidkwit where KWITNO = 'R100'"};
+                         "select date_format(Bettot, '%Y-%m-%d') from lidkwit where KWITNO = 'R100'", "The paid-until date"};
 const Field kCredit{[](SysadminPanel& p) {
                         p.Edit140->setText(QStringLiteral("12345678"));
                         enter(p.Edit140);
                     },
                     [](SysadminPanel& p, const QString& v) { p.Edit141->setText(v); }, "Button39",
-                    "select group_concat(distinct krediet) from lededata where lidno = '12345678'"};
+                    "select group_concat(distinct krediet) from lededata where lidno = '12345678'", "The credit"};
 
 class EditorsTest : public AppTest {
 protected:
@@ -59,7 +60,7 @@ protected:
     twodesks::Field field(const Field& f, const char* one, const char* two = "", const char* three = "") {
         return {[f](MainWindow& w, const QString& v) { f.set(*w.get<SysadminPanel>(), v); },
                 [f](MainWindow& w) { w.get<SysadminPanel>()->tool(f.button)->click(); }, [this, f](qlonglong) { return this->one(f.read); },
-                QString::fromLatin1(one), QString::fromLatin1(two), QString(), false, QString::fromLatin1(three)};
+                QString::fromLatin1(one), QString::fromLatin1(two), QString::fromLatin1(f.caption), false, QString::fromLatin1(three)};
     }
 };
 

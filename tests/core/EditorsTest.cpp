@@ -88,9 +88,15 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     };
     // A field: typed, saved, read as SQL; this desk's value, the other desk's on it, and this desk's over it.
     const auto field = [this](std::function<void(MainWindow&, const QString&)> set, std::function<QPushButton*(MainWindow&)> save, const char* read,
-                              const char* one, const char* two = "", const char* three = "") {
-        return twodesks::Field{set, [save](MainWindow& w) { save(w)->click(); }, [this, read](qlonglong) { return this->one(QString::fromLatin1(read)); },
-                               QString::fromLatin1(one), QString::fromLatin1(two), QString(), false, QString::fromLatin1(three)};
+                              const char* one, const char* two = "", const char* three = "", const char* caption = "") {
+        return twodesks::Field{set,
+                               [save](MainWindow& w) { save(w)->click(); },
+                               [this, read](qlonglong) { return this->one(QString::fromLatin1(read)); },
+                               QString::fromLatin1(one),
+                               QString::fromLatin1(two),
+                               QString::fromLatin1(caption),
+                               false,
+                               QString::fromLatin1(three)};
     };
     const auto saveUser = [](MainWindow& w) { return w.get<SecurityPanel>()->SaveUser; };
     const auto savePage = [](MainWindow& w) { return w.get<HelpPanel>()->Button152; };
@@ -99,7 +105,7 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
             auto* p = w.get<SecurityPanel>();
             for (int i : {46, 47}) p->box(i)->setChecked(v.contains(QString::number(i)));
         },
-        saveUser, "select substr(LidNo, 47, 2) from users where Code = 'BSMITH1'", "46", "47", "46 47");
+        saveUser, "select substr(LidNo, 47, 2) from users where Code = 'BSMITH1'", "46", "47", "46 47", "The rights string");
     // The rights' flags as the row holds them.
     rights.held = [](const QString& v) {
         return QString::number(int(v.contains(QLatin1String("46")))) + QString::number(int(v.contains(QLatin1String("47"))));
@@ -107,7 +113,7 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     const std::vector<twodesks::Editor> editors = {
         {"operator details", stored([](MainWindow& w) { openOperator(w); }),  // #60
          field([](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->Newname->setText(v); }, saveUser,
-               "select Name from users where Code = 'BSMITH1'", "Bea Jones", "Bea Brown", "Bea Green"),
+               "select Name from users where Code = 'BSMITH1'", "Bea Jones", "Bea Brown", "Bea Green", "Name"),
          field([](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->ComboBox79->setEditText(v); }, saveUser,
                "select role1 from users where Code = 'BSMITH1'", "HOD")},
         {"operator rights", stored([](MainWindow& w) { openOperator(w); }), rights,  // #60
@@ -115,7 +121,7 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
                "select Branch from users where Code = 'BSMITH1'", "Castry")},
         {"help page", stored([](MainWindow& w) { openPage(w); }),  // #61
          field([](MainWindow& w, const QString& v) { w.get<HelpPanel>()->Edit351->setText(v); }, savePage,
-               "select nrpages from systemhelp where helpname = 'Receipts'", "3", "4", "5"),
+               "select nrpages from systemhelp where helpname = 'Receipts'", "3", "4", "5", "Pages"),
          field([](MainWindow& w, const QString& v) { w.get<HelpPanel>()->Edit349->setText(v); }, savePage,
                "select helpdesc from systemhelp where helpname = 'Receipts'", "Issuing and cancelling a receipt")},
     };

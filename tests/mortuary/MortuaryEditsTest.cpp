@@ -144,6 +144,13 @@ protected:
                              QStringLiteral("lastserv"), QStringLiteral("Uses After Last Service"), QStringLiteral("0"), QStringLiteral("3")),
                        field([](MainWindow& w, const QString& v) { ui::choose(w.get<LowerPan>()->NewDevBr, v); }, lowerSave, QStringLiteral("lowerdev"),
                              QStringLiteral("branch"), QStringLiteral("Branch"), QStringLiteral("Castry"))});
+
+        // Where each editor tells a conflict: its panel's line.
+        const std::function<QString(MainWindow&)> lines[] = {
+            [](MainWindow& w) { return w.get<BodyMan>()->BodMsg->text(); }, [](MainWindow& w) { return w.get<BodyMan>()->BodMsg->text(); },
+            [](MainWindow& w) { return w.get<GenPanel>()->NextServMsg->text(); }, [](MainWindow& w) { return w.get<GenPanel>()->GenServMsg->text(); },
+            [](MainWindow& w) { return w.get<LowerPan>()->Label287->text(); }};
+        for (size_t i = 0; i < out.size(); ++i) out[i].a.said = lines[i];
         return out;
     }
     int round_ = 0;

@@ -177,6 +177,12 @@ protected:
                        field([](MainWindow& w, const QString& v) { pick(w.get<StockTransPanel>()->TransVehicle, v); }, transferSave,
                              QStringLiteral("stockman"), QStringLiteral("tranid"), tranid, QStringLiteral("stveh"), QStringLiteral("Vehicle"),
                              QStringLiteral("HVX 2"))});
+
+        // Where each editor tells a conflict: its panel's line.
+        const std::function<QString(MainWindow&)> lines[] = {
+            [](MainWindow& w) { return w.get<StockMain>()->Label686->text(); }, [](MainWindow& w) { return w.get<StockMain>()->BuiltMsg->text(); },
+            [](MainWindow& w) { return w.get<AssetMan>()->AssetMsg->text(); }, [](MainWindow& w) { return w.get<StockTransPanel>()->DetailMsg->text(); }};
+        for (size_t i = 0; i < out.size(); ++i) out[i].a.said = lines[i];
         return out;
     }
     int round_ = 0;

@@ -23,6 +23,7 @@ struct Field {
     bool named = false;     // the conflict quotes the other desk's value as typed
     QString three = {}, next = {};
     std::function<QString(const QString&)> held = {};   // a typed value as the row holds it; the text itself when unset
+    std::function<QString(MainWindow&)> said = {};      // the red line its conflict is told on; the table's when unset
 };
 
 struct Editor {
@@ -103,9 +104,10 @@ inline void run(const Desks& d, const std::vector<Editor>& editors) {
         if (d.audited) {
             EXPECT_EQ(d.audited(), audits) << "an audit row for a value that did not go in";
         }
-        const QString told = d.said ? (d.dialogs.messages + d.dialogs.errors + QStringList{d.said(a)}).join(QLatin1Char('\n'))
-                                    : d.dialogs.messages.value(0);
-        if (!d.said) {
+        const auto& line = fa.said ? fa.said : d.said;
+        const QString told = line ? (d.dialogs.messages + d.dialogs.errors + QStringList{line(a)}).join(QLatin1Char('\n'))
+                                  : d.dialogs.messages.value(0);
+        if (!line) {
             EXPECT_EQ(d.dialogs.messages.size(), 1) << d.dialogs.messages.join(QLatin1Char('|')).toStdString();
         }
         EXPECT_TRUE(told.contains(QLatin1String("was changed by someone else"))) << told.toStdString();

@@ -101,13 +101,15 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     // the same field, and this desk's over it.
     const auto field = [this](const Page& f, const char* one, const char* two = "", const char* three = "") {
         const char* column = f.column;
-        return twodesks::Field{[f](MainWindow& w, const QString& v) { f.type(*w.get<TombPan>(), v); },
+        twodesks::Field field{[f](MainWindow& w, const QString& v) { f.type(*w.get<TombPan>(), v); },
                                [f](MainWindow& w) { (w.get<TombPan>()->*f.save)->click(); },
                                [this, column](qlonglong id) {
                                    return this->one(QStringLiteral("select coalesce(`%1`, '') from tombstone where tranid = ?").arg(QLatin1String(column)),
                                                     {id});
                                },
                                QString::fromUtf8(one), QString::fromUtf8(two), QString(), true, QString::fromUtf8(three)};
+        field.said = [f](MainWindow& w) { return (w.get<TombPan>()->*f.said)->text(); };
+        return field;
     };
     const std::vector<twodesks::Editor> editors = {
         {"workshop plan", order, field(kPlan, "Polish Monday", "Letters first", "Letters last"), field(kComments, "Phone the family")},  // #57
