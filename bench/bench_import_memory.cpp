@@ -1,7 +1,8 @@
 // Peak memory of a payment import against the size of its file. Each file is
 // imported by a process of its own (this program run with --run), whose peak
 // resident memory is taken from the import's start to its end and printed
-// beside the goal: three times the file's size plus 64 MB.
+// beside the goal: the file is read in blocks, so the growth stays under
+// 64 MB whatever the file's size.
 //
 // Files: blank lines; short lines the kind passes over; one line as long as
 // the file; debit-order lines of members not on file (every line read whole
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             const double before = f[0].toDouble() / 1024, peak = f[1].toDouble() / 1024;
-            const double goal = 3.0 * double(written) / (1024 * 1024) + 64;
+            const double goal = 64;
             std::printf("%-6s %8.1f %10d %10.1f %10.1f %10.1f %8.1f %10s %s\n", s.name, double(written) / (1024 * 1024), f[3].toInt(), before, peak,
                         peak - before, goal, f[2].constData(), peak - before <= goal ? "" : "over the goal");
             std::fflush(stdout);

@@ -230,10 +230,13 @@ hvx_cups_start() {
     HVX_CUPS_WHY="the private CUPS scheduler did not start (see $root/log/error_log)"
     return 1
   fi
+  # TitlePref=1: the file is named by the job's title. The title cups-pdf
+  # reads out of the PostScript carries the tail of an earlier line with it
+  # (a piece of the output folder's path).
   for q in Receipt Report Card; do
     # lpadmin warns that printer drivers are deprecated; only a failure counts.
     err=$(CUPS_SERVER=$root/cups.sock "$lpadmin" -p "$q" -E -v "cups-pdf:/$instance" -P "$HVX_CUPS_PPD" \
-      -o pdftops-renderer-default=pdftocairo 2>&1 | grep -vi deprecated || true)
+      -o pdftops-renderer-default=pdftocairo -o TitlePref=1 2>&1 | grep -vi deprecated || true)
     if [ -n "$err" ]; then HVX_CUPS_WHY="its queue $q could not be made: $err"; return 1; fi
   done
   # Slips for "the printer of the login" go to the slip printer.

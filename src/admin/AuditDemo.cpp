@@ -28,12 +28,15 @@ void seedDemoAuditTrail(db::Connection& c) {
     }
     // Botha, a pensioner of Davelo, paid by manual receipts for three months:
     // "Fix Pens Branch" moves her to the pensioners' branch.
+    // Each is one month's premium; the demo's last step gives each the paid-until date it left.
     const QString botha = QStringLiteral("00100005");
+    const db::Result policy = c.query(QStringLiteral("select premie from lededata where lidno = ? order by tranid limit 1"), {botha});
+    const QString premium = policy.empty() ? QStringLiteral("60") : policy.first().str(u"premie");
     for (int k = 3; k >= 1; --k) {
         const QDateTime paid(today.addMonths(-k), QTime(10, 0));
         c.exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, Operator, Bettot, datemod) "
-                              "values (?, ?, ?, '60', 'Manual receipt', 1, 'ADMIN', ?, ?)"),
-               {botha, QStringLiteral("90010%1").arg(k), paid, paid.date(), paid});
+                              "values (?, ?, ?, ?, 'Manual receipt', 1, 'ADMIN', ?, ?)"),
+               {botha, QStringLiteral("90010%1").arg(k), paid, premium, paid.date(), paid});
     }
 }
 

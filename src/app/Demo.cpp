@@ -69,14 +69,19 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     // The audit trail's archive and the administrator's corrections.
     if (!pelcora) admin::seedDemoAuditTrail(c);
     if (!pelcora) admin::seedPayrollSmsMailDemo(c, programFolder);
-    // Each demo member's premium receipts say the paid-to date their save left on
-    // the policy: its paid-until now, a month less for each later premium
-    // receipt (a month more for each later cancellation).
+    // Each demo member's premium receipts and cancellations say the paid-to
+    // date their save left on the policy: its paid-until now, a month less for
+    // each later premium receipt (a month more for each later cancellation);
+    // a month end, February's the 28th. A bank fee and its cancellation leave
+    // the date where it stood.
+    const QString kinds = QStringLiteral("('Premium', 'Manual receipt', 'Cancelled Receipt')");
     c.exec(QStringLiteral(
-        "update lidkwit k join (select r.tranid, last_day((select l.bettot from lededata l where l.lidno = r.LIDNO order by l.tranid limit 1) "
-        "- interval (select coalesce(sum(if(n.DESCR = 'Premium', 1, -1)), 0) from lidkwit n where n.LIDNO = r.LIDNO "
-        "and n.DESCR in ('Premium', 'Cancelled Receipt') and (n.DATUM > r.DATUM or (n.DATUM = r.DATUM and n.tranid > r.tranid))) month) as paidto "
-        "from lidkwit r where r.DESCR = 'Premium' and r.LIDNO between ? and ?) p on p.tranid = k.tranid set k.Bettot = p.paidto"),
+               "update lidkwit k join (select r.tranid, last_day((select l.bettot from lededata l where l.lidno = r.LIDNO order by l.tranid limit 1) "
+               "- interval (select coalesce(sum(if(n.DESCR = 'Cancelled Receipt', -1, 1)), 0) from lidkwit n where n.LIDNO = r.LIDNO "
+               "and n.DESCR in %1 and (n.DATUM > r.DATUM or (n.DATUM = r.DATUM and n.tranid > r.tranid))) month) as paidto "
+               "from lidkwit r where (r.DESCR in %1 or r.DESCR in ('Bank Fees', 'Cancelled Bank Fees')) and r.LIDNO between ? and ?) p "
+               "on p.tranid = k.tranid set k.Bettot = if(day(p.paidto) = 29 and month(p.paidto) = 2, p.paidto - interval 1 day, p.paidto)")
+               .arg(kinds),
            {members::demoMemberNumber(1, pelcora), members::demoMemberNumber(12, pelcora)});
 }
 

@@ -378,19 +378,20 @@ const std::vector<DemoWalk>& demoWalks() {
          {{"the returning payroll employee", q("select 1 from lededata where lidno = '010000500103' and status = 6")},
           {"the mailing list", q("select 1 from maillist where City = 'Borelo'")}}},
         {{q("Cashier reports"), q("Cashier funds, Cashier Times, Cashiers For, insurer contributions, cancelled receipts"),
-          {q("Log in as ADMIN (Head Office) and open Export > Reports. The Borelo cashier took premiums today at 08:15, 10:30 "
-             "(Dlamini's, cancelled at 11:00) and 17:45 (Smit's, with a discount of 10) and one yesterday at 09:05, an "
-             "application (R 150), a card receipt (R 20) and an express-plan fee (R 50) today."),
-           q("Branch tab: \"Cashier funds received\" with Borelo Cashier from yesterday to today writes "
+          {q("Log in as ADMIN (Head Office) and open Export > Reports. On its takings day (today once 17:45 has passed when the "
+             "demo was set up, else yesterday) the Borelo cashier took premiums at 08:15, 10:30 (Dlamini's, cancelled at "
+             "11:00) and 17:45 (Smit's, with a discount of 10), an application (R 150), a card receipt (R 20) and an "
+             "express-plan fee (R 50), and one premium the day before at 09:05."),
+           q("Branch tab: \"Cashier funds received\" with Borelo Cashier from the day before to the takings day writes "
              "Cashier_Borelo Cashier_<month>_<day>_<hour>_<minute>.csv: every receipt, the application, the card receipt and the "
              "fee, then \"Total : 670, Discount ,10\" and \"Bank : 660\"; All adds every other cashier. On the Policies tab "
              "\"include member branch\" writes the same with each member's branch. \"Cancelled Receipts\" and \"Cancelled "
-             "Receipts By Date\" with today list Dlamini's receipt 100702 and its cancellation."),
+             "Receipts By Date\" with the takings day list Dlamini's receipt 100702 and its cancellation."),
            q("Financial tab: click \"Cashier Times\" (the first click adds the cashiers after the five branches), pick Borelo "
              "and a day of this month, Run: br_<minute>_<second>.csv counts Borelo's receipts per hour band on every day of the "
-             "month; today's line has one in 08:00 to 09:00, 10:00 to 11:00, 11:00 to 12:00 (the cancellation counts) and "
+             "month; the takings day's line has one in 08:00 to 09:00, 10:00 to 11:00, 11:00 to 12:00 (the cancellation counts) and "
              "17:00 to 19:00. Pick \"Borelo Cashier-Borelo\" for the cashier's own."),
-           q("\"Cashiers     For  \" from yesterday to today: left empty (or All) it lists every cashier's takings, and Dlamini's "
+           q("\"Cashiers     For  \" over the same two days: left empty (or All) it lists every cashier's takings, and Dlamini's "
              "receipt, stored without a contribution, shows its plan's 0.34; pick Borelo from the list for the Borelo cashier "
              "alone, with the stored 0.00, \"Total , 670, Discount, 10 , Insurer Contribution , 2.40\" and \"Bank , 660\". "
              "\"Insurer Contribution Payments\" over the same days gives each receipt's contribution by its plan.")}},

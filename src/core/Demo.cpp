@@ -173,6 +173,9 @@ void prepareDemoFolder(const QString& folder) {
         {QStringLiteral("TownPostalCodes"),
          QStringLiteral("Borelo=2001,Castry=2002,Davelo=2003,Gorvik=2004,Hanlow=2005")},
         {QStringLiteral("SignaturePad"), QStringLiteral("screen")},
+        // The demo's bank and agency files lie in its own folder, not in the operator's reports.
+        {QStringLiteral("ExchangeRoot"), QDir(folder).filePath(QStringLiteral("exchange"))},
+        {QStringLiteral("ExchangeFolder"), QDir(folder).filePath(QStringLiteral("exchange/temp1"))},
         {QStringLiteral("ScansShare"), share},
     };
     QHash<QString, QString> missing;
@@ -195,10 +198,7 @@ void prepareFolder(const QString& folder, const FolderSettings& s) {
     writeIfMissing(folder, QStringLiteral("lastlog.ini"), {QStringLiteral("ADMIN")});
     QHash<QString, QString> conf{{QStringLiteral("DbPort"), QString::number(s.port)},
                                  {QStringLiteral("DbUser"), s.user},
-                                 {QStringLiteral("KorvelLocalHost"), s.host},
-                                 // The demo's bank and agency files lie in its own folder, not in the operator's reports.
-                                 {QStringLiteral("ExchangeRoot"), QDir(folder).filePath(QStringLiteral("exchange"))},
-                                 {QStringLiteral("ExchangeFolder"), QDir(folder).filePath(QStringLiteral("exchange/temp1"))}};
+                                 {QStringLiteral("KorvelLocalHost"), s.host}};
     if (!s.password.isEmpty()) conf.insert(QStringLiteral("DbPassword"), s.password);
     Config::write(folder, conf);
     const struct { const char* file; const char* text; QRgb color; } glyphs[] = {

@@ -49,7 +49,7 @@ bool printSlip(Shell& w, const QStringList& lines, slips::Layout layout, const Q
     }
     const QString then = again.isEmpty() ? QString() : QLatin1Char(' ') + again;
     QString why;
-    auto job = printing::startJob(s, printer, QStringLiteral("Receipt"), &why);
+    auto job = printing::startJob(s, printer, what, &why);
     if (!job) {
         dialogs::message(QStringLiteral("%1 is saved but was not printed: %2").arg(what, why) + then);
         return false;

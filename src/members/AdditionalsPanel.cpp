@@ -141,7 +141,7 @@ void AdditionalsPanel::CancAddPolClick() {
 
 void AdditionalsPanel::RemAdd1Click(int slot) {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (const auto s = extras::remove(w.db(), m.CurrentMem->text(), slot)) showOnHome(*s);
+        if (const auto s = extras::remove(w.db(), m.CurrentMem->text(), slot, numbers[slot]->text())) showOnHome(*s);
         recomputeAllPremie();
         showOnPanel();
         AddAdd->setEnabled(true);

@@ -65,38 +65,63 @@ QString resultText(Result r) {
     case Result::NotAllowed: return QStringLiteral("You may not issue alerts.");
     case Result::NoMember: return QStringLiteral("This member is not on file any more. Nothing was saved.");
     case Result::TooShort: return QStringLiteral("A comment needs more than 3 characters.");
+    case Result::Unchanged: return {};
     }
     return {};
 }
 
-Result save(db::Connection& c, const Session& s, const QString& tranid, const QString& lidno, const States& wanted, QString* saved) {
+namespace {
+// Each flag is a field of its own: "Y" or "N".
+const std::vector<edits::Field>& flagFields() {
+    static const std::vector<edits::Field> f = [] {
+        std::vector<edits::Field> out;
+        for (int i = 0; i < kFlags; ++i) out.push_back({QString::number(i), QString::fromLatin1(kFlagTable[i].boxCaption)});
+        return out;
+    }();
+    return f;
+}
+edits::Values valuesOf(const States& s) {
+    edits::Values v;
+    for (int i = 0; i < kFlags; ++i) v.insert(QString::number(i), s[i] ? QStringLiteral("Y") : QStringLiteral("N"));
+    return v;
+}
+}  // namespace
+
+Result save(db::Connection& c, const Session& s, const QString& tranid, const QString& lidno, const States& loaded, const States& wanted,
+            QString* saved) {
     if (!s.granted(kIssueAlerts)) return Result::NotAllowed;
     if (tranid.isEmpty()) return Result::NoMember;
+    States asked = wanted;
+    const bool others = !s.refused(kOtherAlerts);
+    for (int i = 0; i < kFlags; ++i)
+        if (kFlagTable[i].others && !others) asked[i] = loaded[i];
     return db::inSave(c, [&] {
         auto r = c.query(QStringLiteral("select newprelidno from lededata where tranid = ? for update"), {tranid});
         if (r.empty()) return Result::NoMember;
         const States stored = parse(r.first().str(u"newprelidno"));
-        States next = wanted;
-        const bool others = !s.refused(kOtherAlerts);
-        for (int i = 0; i < kFlags; ++i)
-            if (kFlagTable[i].others && !others) next[i] = stored[i];
+        // A flag is on or off: another desk's switch of a flag is the same switch, never a clash.
+        const edits::Plan p = edits::plan(flagFields(), valuesOf(loaded), valuesOf(asked), valuesOf(loaded), valuesOf(stored));
+        States next = stored;
+        for (const QString& k : p.writes) next[k.toInt()] = asked[k.toInt()];
         const QString text = flagString(next);
+        if (saved) *saved = text;
+        if (p.writes.isEmpty()) return Result::Unchanged;
         QString sql = QStringLiteral("update lededata set newprelidno = ?");
-        db::Params p{text};
-        for (int i = 0; i < kDated; ++i) {
-            if (next[i] == stored[i]) continue;
+        db::Params params{text};
+        for (const QString& k : p.writes) {
+            const int i = k.toInt();
+            if (i >= kDated) continue;
             if (next[i]) {
                 sql += QStringLiteral(", aldate%1 = current_timestamp").arg(i + 1);
             } else {
                 sql += QStringLiteral(", aldate%1 = ?").arg(i + 1);
-                p << kOffDate;
+                params << kOffDate;
             }
         }
         sql += QStringLiteral(" where tranid = ?");
-        p << tranid;
-        c.exec(sql, p);
+        params << tranid;
+        c.exec(sql, params);
         audit::write(c, s, lidno, kAuditPrefix + text);
-        if (saved) *saved = text;
         return Result::Saved;
     });
 }

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -41,15 +43,18 @@ using States = std::array<bool, kFlags>;
 States parse(const QString& stored);
 QString flagString(const States& s);
 
-enum class Result { Saved, NotAllowed, NoMember, TooShort };
+enum class Result { Saved, NotAllowed, NoMember, TooShort, Unchanged };
 QString resultText(Result r);
 
-// Writes the flag string and, for alerts 1 to 7, stamps the date of an alert
-// switched on and writes "1960/01/01" for one switched off (compared with the
-// stored flags); one transaction with the audit row "Alerts Updated : " and
-// the flags. Without the "Other Alerts" right the flags that need it keep
-// their stored state. `saved` receives the string written.
-Result save(db::Connection& c, const Session& s, const QString& tranid, const QString& lidno, const States& wanted,
+// Writes the flags the operator switched (`wanted` against `loaded`, the
+// flags the panel opened with) onto the flags stored now; a flag the operator
+// left is never written, so another desk's switch of it stays. For alerts 1
+// to 7 a flag switched on stamps its date, one switched off gets
+// "1960/01/01". One transaction with the audit row "Alerts Updated : " and
+// the flags, only when a flag went in (else Unchanged). Without the "Other
+// Alerts" right the flags that need it are not switched. `saved` receives the
+// flags stored afterwards.
+Result save(db::Connection& c, const Session& s, const QString& tranid, const QString& lidno, const States& loaded, const States& wanted,
             QString* saved = nullptr);
 
 struct Change {

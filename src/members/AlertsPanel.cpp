@@ -94,6 +94,7 @@ void AlertsPanel::AlertsClick() {
     for (int i = 0; i < alerts::kFlags; ++i) {
         const bool on = !m.alertLabels[i]->isHidden();
         checks[i]->setChecked(on);
+        loaded_[i] = on;
         opened += on ? QLatin1Char('1') : QLatin1Char('0');
     }
     Label1995->setText(opened);
@@ -107,8 +108,8 @@ void AlertsPanel::AlertOkClick() {
         alerts::States wanted{};
         for (int i = 0; i < alerts::kFlags; ++i) wanted[i] = checks[i]->isChecked();
         QString saved;
-        const alerts::Result r = alerts::save(w.db(), w.session, m.cmemb, m.CurrentMem->text(), wanted, &saved);
-        if (r != alerts::Result::Saved) {
+        const alerts::Result r = alerts::save(w.db(), w.session, m.cmemb, m.CurrentMem->text(), loaded_, wanted, &saved);
+        if (r != alerts::Result::Saved && r != alerts::Result::Unchanged) {
             dialogs::message(alerts::resultText(r));
             return;
         }

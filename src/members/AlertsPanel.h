@@ -51,5 +51,6 @@ public:
 private:
     Shell& w;
     MembersPanel& m;
+    alerts::States loaded_{};   // the flags the panel opened with
     void buildHome();
 };

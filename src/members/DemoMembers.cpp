@@ -24,7 +24,9 @@ QDate paidUntilOf(int n, const QDate& today) {
     const int behind[] = {-1, 1, 2};   // months back from this month's start, by n % 3
     const int b = behind[n % 3];
     const QDate first = thisMonth.addMonths(-b + 1);
-    return first.addDays(-1);
+    const QDate end = first.addDays(-1);
+    // As a receipt leaves it: February ends on the 28th.
+    return end.month() == 2 && end.day() == 29 ? end.addDays(-1) : end;
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ void MembersPanel::loadDependantRows(const std::vector<db::Row>* given) {
         list.addRow({
             r.str(u"ini"),
             r.str(u"sur"),
-            (birth.isValid() ? birth : members::dayZero()).toString(ui::kShortDate),
+            birth.isValid() ? birth.toString(ui::kShortDate) : QString(),   // none on file shows empty
             r.toInt(u"sex") == 1 ? QStringLiteral("Male") : QStringLiteral("Female"),
             rel >= 0 && rel < NewDRel->count() ? NewDRel->itemText(rel) : QString(),
             members::ageText(birth, today),
@@ -112,8 +112,9 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     fitDialog(w, *this);
     NewDIni->setText(Depen->cell(0, row));
     NewDSur->setText(Depen->cell(1, row));
+    // An empty birth date is day 0, as on file (it shows empty).
     const QDate birth = QDate::fromString(Depen->cell(2, row), ui::kShortDate);
-    if (birth.isValid()) NewDBirth->setDate(birth);
+    NewDBirth->setDate(birth.isValid() ? birth : members::dayZero());
     int rel = 0;
     for (int i = 0; i <= 8 && i < NewDRel->count(); ++i)
         if (NewDRel->itemText(i) == Depen->cell(4, row)) rel = i;

@@ -112,14 +112,21 @@ Added add(db::Connection& c, const QString& mainpol, const QString& number) {
     }
 }
 
-std::optional<Slots> remove(db::Connection& c, const QString& mainpol, int k) {
+std::optional<Slots> remove(db::Connection& c, const QString& mainpol, int k, const QString& number) {
     return db::inSave(c, [&]() -> std::optional<Slots> {
         const std::optional<db::Row> row = rowOf(c, mainpol, true);
         if (!row) return std::nullopt;
-        const Slots s = withoutSlot(slotsOf(*row), k);
+        const Slots now = slotsOf(*row);
+        int at = k >= 0 && k < kSlots && now[k].filled() && same(now[k].number, number) ? k : -1;
+        for (int i = 0; i < kSlots && at < 0; ++i)
+            if (now[i].filled() && same(now[i].number, number)) at = i;
+        // Someone else removed it already: the same change, nothing to write.
+        if (at < 0) return now;
+        const Slots s = withoutSlot(now, at);
         QStringList sets;
         db::Params v;
-        for (int i = 0; i < kSlots; ++i) {
+        // Only the slots that move: a slot before the removed one keeps what is on file.
+        for (int i = at; i < kSlots; ++i) {
             sets << numberCol(i) + QStringLiteral(" = ?") << premiumCol(i) + QStringLiteral(" = ?");
             v << s[i].number << s[i].premium;
         }

@@ -37,8 +37,11 @@ struct Added {
 // Adds policy `number` to the first free slot with its total monthly premium;
 // each policy row of that number takes a slot of its own.
 Added add(db::Connection& c, const QString& mainpol, const QString& number);
-// Removes slot k (from 0) and repacks; none when the main policy has no row.
-std::optional<Slots> remove(db::Connection& c, const QString& mainpol, int k);
+// Removes policy `number`, shown in slot k (from 0), and repacks: the slot
+// that holds it now, slot k when it still does, since another desk may have
+// moved the slots meanwhile. When no slot holds it any more nothing is
+// written. The slots afterwards; none when the main policy has no row.
+std::optional<Slots> remove(db::Connection& c, const QString& mainpol, int k, const QString& number);
 
 // The premium with the additional policies: the own premium (0 when its text
 // has fewer than 2 characters) and the premiums shown.

@@ -56,7 +56,8 @@ void addLayout(Shell& w) {
         both("Pages", {5, 320, 974, 325}),
         both("LookHist", {5, 40, 974, 260}),
         both("AccessDenied", {2, 2, 984, 610}),
-        both("Button9", {915}),
+        // Close as narrow as Print and Amend, so that it ends inside the working area.
+        both("Button9", {915, K, 60}),
         // Side by side at the row's end, "Amend" ending before "Print" starts.
         both("MemPrint", {850, K, 60}),
         both("Button529", {785, K, 60}),

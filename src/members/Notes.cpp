@@ -52,15 +52,26 @@ Result create(db::Connection& c, const Session& s, const QString& lidno, const Q
     return Result::Done;
 }
 
-Result save(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid, const QString& text) {
-    if (!s.granted(kUpdateNotes)) return Result::NotAllowed;
-    if (tranid.isEmpty() || lidno.isEmpty()) return Result::NotFound;
+const edits::Row& textRow() {
+    static const edits::Row r{QStringLiteral("tblcomments"), QStringLiteral("tranid"),
+                              {{QStringLiteral("TranComment"), QStringLiteral("The note's text")}}, QStringLiteral("and lidno = ?")};
+    return r;
+}
+
+edits::Memory opened(db::Connection& c, const QString& lidno, const QString& tranid, const QString& shown) {
+    edits::Memory m;
+    if (const auto v = edits::read(c, textRow(), tranid, {lidno})) m.fill(*v, {{QStringLiteral("TranComment"), shown}});
+    return m;
+}
+
+Saved save(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid, const QString& text, const edits::Memory& m) {
+    if (!s.granted(kUpdateNotes)) return {Result::NotAllowed, {}};
+    if (tranid.isEmpty() || lidno.isEmpty() || !m.filled) return {Result::NotFound, {}};
     return db::inSave(c, [&] {
-        // Found rows, not changed rows: saving an unchanged text still counts.
-        if (c.exec(QStringLiteral("update tblcomments set TranComment = ? where tranid = ? and lidno = ?"), {text, tranid, lidno}) == 0)
-            return Result::NotFound;
-        audit::write(c, s, lidno, QStringLiteral("Note updated."));
-        return Result::Done;
+        const edits::Saved e = edits::write(c, textRow(), tranid, {{QStringLiteral("TranComment"), text}}, m, {lidno});
+        if (e.kind == edits::Saved::Gone) return Saved{Result::NotFound, e};
+        if (e.kind == edits::Saved::Written && !e.written.isEmpty()) audit::write(c, s, lidno, QStringLiteral("Note updated."));
+        return Saved{Result::Done, e};
     });
 }
 

@@ -96,7 +96,11 @@ void NotesTab::NoteListSelectCell(int col, int row) {
         if (col != 2) {
             NoteRow = row;
             if (!key.isEmpty()) {
-                m.NotesDet->setPlainText(notes::text(w.db(), m.CurrentMem->text(), key).value_or(QString()));
+                note_ = notes::opened(w.db(), m.CurrentMem->text(), key, QString());
+                m.NotesDet->setPlainText(note_.opened.value(QStringLiteral("TranComment")));
+                note_.loaded.insert(QStringLiteral("TranComment"), m.NotesDet->toPlainText());
+                noteLidno_ = m.CurrentMem->text();
+                noteKey_ = key;
                 if (w.session.granted(9)) m.SaveNote->show();
             }
         }
@@ -112,12 +116,24 @@ void NotesTab::SaveNoteClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         ui::BusyCursor busy;
         const QString key = NoteRow >= 1 && NoteRow < m.NoteList->rowCount() ? m.NoteList->cell(kNoteKey, NoteRow) : QString();
-        if (key.isEmpty()) {
+        // The memo holds the note it was filled with, of the member open then.
+        if (key.isEmpty() || key != noteKey_ || noteLidno_ != m.CurrentMem->text() || !note_.filled) {
             dialogs::message(QStringLiteral("Open a note from the list first; nothing was saved."));
             return;
         }
-        const notes::Result r = notes::save(w.db(), w.session, m.CurrentMem->text(), key, m.NotesDet->toPlainText());
-        if (r != notes::Result::Done) dialogs::message(notes::resultText(r));
+        const QString text = m.NotesDet->toPlainText();
+        const notes::Saved r = notes::save(w.db(), w.session, noteLidno_, key, text, note_);
+        if (r.result != notes::Result::Done) {
+            dialogs::message(notes::resultText(r.result));
+            return;
+        }
+        if (r.edit.kind == edits::Saved::Changed) {
+            // The memo keeps the operator's text; a second Save writes it over.
+            note_.told(r.edit.conflict);
+            dialogs::message(r.edit.conflict.text(QStringLiteral("This note")));
+            return;
+        }
+        note_.saved({{QStringLiteral("TranComment"), text}});
     });
 }
 

@@ -3,6 +3,8 @@
 // note's text and its save, and erasing a note.
 #include <QtCore/QObject>
 
+#include "shared/Edits.h"
+
 class Shell;
 class MembersPanel;
 class QFrame;
@@ -34,5 +36,8 @@ private:
     Shell& w;
     MembersPanel& m;
     int lastPage_ = 0;
+    // The note the memo shows: its member, its key and what it was filled from.
+    QString noteLidno_, noteKey_;
+    edits::Memory note_;
     void list();
 };

@@ -96,7 +96,8 @@ void PolicySettingsPanel::resizeEvent(QResizeEvent* e) {
 
 void PolicySettingsPanel::fillGrid() {
     ui::GridBlock rows = PolGrid->block();
-    for (const premiums::Line& l : premiums::list(w.db()))
+    lines_ = premiums::list(w.db());
+    for (const premiums::Line& l : lines_)
         rows.addRow({l.org, l.plan, l.memberType, l.ageFrom, l.ageTo, l.premium, l.months, l.insurer, l.cover, l.tranid, l.commission});
     PolGrid->fill(std::move(rows), 10);
 }
@@ -152,28 +153,38 @@ void PolicySettingsPanel::PolGridSelectCell(int, int row) {
         PolContr->setText(amountText(QStringLiteral("R"), PolGrid->cell(7, row)));
         PolCover->setText(PolGrid->cell(8, row));
         PolComm->setText(amountText(QStringLiteral("R "), PolGrid->cell(10, row)));
+        const bool listed = row <= int(lines_.size());
+        opened_ = listed ? premiums::opened(w.db(), lines_[size_t(row - 1)], entry()) : edits::Memory{};
+        openedId_ = listed ? lines_[size_t(row - 1)].tranid : QString();
     });
+}
+
+premiums::Entry PolicySettingsPanel::entry() const {
+    premiums::Entry e;
+    e.org = PolOrg->currentText();
+    e.plan = PolGroup->currentText();
+    e.memberType = PoloTipe->currentText();
+    e.ageFrom = PolAgeFrom->text();
+    e.ageTo = PolAgeTo->text();
+    e.premium = PolPrem->text();
+    e.months = PolActive->text();
+    e.insurer = PolContr->text();
+    e.cover = PolCover->text();
+    e.commission = PolComm->text();
+    return e;
 }
 
 void PolicySettingsPanel::OkNewPolClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        premiums::Entry e;
-        e.org = PolOrg->currentText();
-        e.plan = PolGroup->currentText();
-        e.memberType = PoloTipe->currentText();
-        e.ageFrom = PolAgeFrom->text();
-        e.ageTo = PolAgeTo->text();
-        e.premium = PolPrem->text();
-        e.months = PolActive->text();
-        e.insurer = PolContr->text();
-        e.cover = PolCover->text();
-        e.commission = PolComm->text();
+        const premiums::Entry e = entry();
         const QString tranid = NewPolNow ? QString() : PolGrid->cell(kPremiumIdColumn, NewPolRow);
-        if (!NewPolNow && tranid.isEmpty()) {
+        // An update writes only the row the entry panel was filled from.
+        if (!NewPolNow && (tranid.isEmpty() || tranid != openedId_ || !opened_.filled)) {
             dialogs::message(QStringLiteral("Choose a row of the list, or \"New Policy Setting\", first."));
             return;
         }
-        const premiums::Refusal r = premiums::save(w.db(), e, tranid);
+        edits::Saved edit;
+        const premiums::Refusal r = premiums::save(w.db(), e, tranid, opened_, &edit);
         if (r == premiums::Refusal::Missing) {
             Label359->show();
             return;
@@ -182,8 +193,14 @@ void PolicySettingsPanel::OkNewPolClick() {
             dialogs::message(premiums::refusalText(r, e));
             return;
         }
+        if (edit.kind == edits::Saved::Changed) {
+            // The entries stay; a second Ok writes them over the other change.
+            opened_.told(edit.conflict);
+            dialogs::message(edit.conflict.text(QStringLiteral("This premium row"), QStringLiteral("Ok")));
+            return;
+        }
         NewPol->hide();
-        fillGrid();
+        w.afterSave(QStringLiteral("The premium row is saved, but the list was not read again"), [&] { fillGrid(); });
     });
 }
 

@@ -3,6 +3,9 @@
 // rows, a new or changed row, and a new plan.
 #include <QtWidgets/QFrame>
 #include <memory>
+#include <vector>
+
+#include "members/PremiumTable.h"
 
 class Shell;
 class QComboBox;
@@ -49,6 +52,10 @@ protected:
 
 private:
     Shell& w;
+    std::vector<premiums::Line> lines_;   // the listed rows, grid row n is line n - 1
+    edits::Memory opened_;                // what the entry panel was filled from
+    QString openedId_;                    // and the row's key
+    premiums::Entry entry() const;
     void fillGrid();
     void fillLists();
 };

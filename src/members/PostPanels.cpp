@@ -115,9 +115,10 @@ void MemberPost::buildSend() {
 }
 
 void MemberPost::buildMove() {
-    // A reminder in a corner of the tab, gone at a click, that leaves the receipts usable.
+    // A reminder in a corner of the tab, gone at a click, that leaves the receipts usable:
+    // below "Bank Fee", above the paid-until line, clear of both.
     QFrame* notice = m.Panel134;
-    notice->setGeometry(620, 176, 150, 30);
+    notice->setGeometry(620, 200, 150, 30);
     notice->setCursor(Qt::PointingHandCursor);
     notice->installEventFilter(this);
     for (QLabel* l : notice->findChildren<QLabel*>()) ui::setRed(l, true);

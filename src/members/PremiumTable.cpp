@@ -80,11 +80,12 @@ std::vector<Line> list(db::Connection& c) {
     const QString sql = QStringLiteral("select ") + codeSelect("OrgID", kCompanies) + QStringLiteral(" as org, ") +
                         codeSelect("GroupID", kPlans) + QStringLiteral(" as plan, ") + codeSelect("MemberTypeID", kMemberTypes) +
                         QStringLiteral(" as mtype, p.PremAgeFrom, p.PremAgeTo, p.PremPremium, p.PremActiveAfterNoM, p.InsurerContr, "
-                                       "p.CoverAmount, p.tranid, p.comision from tblpremium p order by p.tranid");
+                                       "p.CoverAmount, p.tranid, p.comision, p.OrgID, p.GroupID, p.MemberTypeID from tblpremium p "
+                                       "order by p.tranid");
     for (const db::Row& r : c.query(sql))
         out.push_back({r.str(u"org"), r.str(u"plan"), r.str(u"mtype"), r.str(u"PremAgeFrom"), r.str(u"PremAgeTo"),
                        r.str(u"PremPremium"), r.str(u"PremActiveAfterNoM"), shownCents(r.str(u"InsurerContr")),
-                       r.str(u"CoverAmount"), r.str(u"tranid"), shownCents(r.str(u"comision"))});
+                       r.str(u"CoverAmount"), r.str(u"tranid"), shownCents(r.str(u"comision")), edits::valuesOf(r, row().fields)});
     return out;
 }
 
@@ -102,7 +103,57 @@ QString refusalText(Refusal r, const Entry& e) {
     return {};
 }
 
-Refusal save(db::Connection& c, const Entry& e, const QString& tranid) {
+const edits::Row& row() {
+    static const edits::Row r{QStringLiteral("tblpremium"),
+                              QStringLiteral("tranid"),
+                              {{QStringLiteral("OrgID"), QStringLiteral("Organization")},
+                               {QStringLiteral("GroupID"), QStringLiteral("Group")},
+                               {QStringLiteral("MemberTypeID"), QStringLiteral("Member Tipe")},
+                               {QStringLiteral("PremAgeFrom"), QStringLiteral("Age From")},
+                               {QStringLiteral("PremAgeTo"), QStringLiteral("Age To")},
+                               {QStringLiteral("PremPremium"), QStringLiteral("Premium")},
+                               {QStringLiteral("PremActiveAfterNoM"), QStringLiteral("Active After Months")},
+                               {QStringLiteral("InsurerContr"), QStringLiteral("Insurer Contribution")},
+                               {QStringLiteral("CoverAmount"), QStringLiteral("Cover Amount")},
+                               {QStringLiteral("comision"), QStringLiteral("Commission")}}};
+    return r;
+}
+
+namespace {
+QString rands(const QString& premium) {
+    const int point = premium.indexOf(QLatin1Char('.'));
+    return digitsOnly(point < 0 ? premium : premium.left(point));
+}
+QString number(const QString& typed) {
+    QString n;
+    return wholeNumber(typed, &n) ? n : typed.trimmed();
+}
+QString code(db::Connection& c, int group, const QString& text) {
+    const auto k = codeOf(c, group, text);
+    return k ? QString::number(*k) : text;
+}
+}  // namespace
+
+edits::Values columnsOf(db::Connection& c, const Entry& e) {
+    return {{QStringLiteral("OrgID"), code(c, kCompanies, e.org)},
+            {QStringLiteral("GroupID"), code(c, kPlans, e.plan)},
+            {QStringLiteral("MemberTypeID"), code(c, kMemberTypes, e.memberType)},
+            {QStringLiteral("PremAgeFrom"), number(e.ageFrom)},
+            {QStringLiteral("PremAgeTo"), number(e.ageTo)},
+            {QStringLiteral("PremPremium"), number(rands(e.premium))},
+            {QStringLiteral("PremActiveAfterNoM"), number(e.months)},
+            {QStringLiteral("InsurerContr"), centsOfMasked(e.insurer)},
+            {QStringLiteral("CoverAmount"), e.cover},
+            {QStringLiteral("comision"), centsOfMasked(e.commission)}};
+}
+
+edits::Memory opened(db::Connection& c, const Line& l, const Entry& shown) {
+    edits::Memory m;
+    m.fill(l.stored, columnsOf(c, shown));
+    return m;
+}
+
+Refusal save(db::Connection& c, const Entry& e, const QString& tranid, const edits::Memory& m, edits::Saved* edit) {
     auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
     const QString insurer = centsOfMasked(e.insurer);
     if (blank(e.org) || blank(e.plan) || blank(e.memberType) || blank(e.ageFrom) || blank(e.ageTo) || blank(e.months) ||
@@ -133,13 +184,12 @@ Refusal save(db::Connection& c, const Entry& e, const QString& tranid) {
                values);
         return Refusal::None;
     }
-    db::Params p = values;
-    p << tranid;
-    if (c.exec(QStringLiteral("update tblpremium set OrgID = ?, GroupID = ?, MemberTypeID = ?, PremAgeFrom = ?, PremAgeTo = ?, "
-                              "PremPremium = ?, PremActiveAfterNoM = ?, InsurerContr = ?, CoverAmount = ?, comision = ? where tranid = ?"),
-               p) == 0)
-        return Refusal::NotFound;
-    return Refusal::None;
+    // The values as checked, in the columns' own form.
+    edits::Values entered;
+    for (size_t i = 0; i < row().fields.size(); ++i) entered.insert(row().fields[i].key, values[qsizetype(i)].toString());
+    const edits::Saved out = db::inSave(c, [&] { return edits::write(c, row(), tranid, entered, m); });
+    if (edit) *edit = out;
+    return out.kind == edits::Saved::Gone ? Refusal::NotFound : Refusal::None;
 }
 
 QString planRefusalText(PlanRefusal r, const QString& name) {

@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <vector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 
 namespace premiums {
@@ -24,9 +26,11 @@ QString maskedCents(const QString& shown);
 // digit was typed.
 QString centsOfMasked(const QString& masked);
 
-// One row of the listing, in grid column order.
+// One row of the listing, in grid column order, and the row's columns as
+// stored (what an opened row's entry panel was filled from).
 struct Line {
     QString org, plan, memberType, ageFrom, ageTo, premium, months, insurer, cover, tranid, commission;
+    edits::Values stored = {};
 };
 std::vector<Line> list(db::Connection& c);
 
@@ -39,9 +43,19 @@ struct Entry {
 enum class Refusal { None, Missing, UnknownCompany, UnknownPlan, UnknownMemberType, NotANumber, NotWholeRands, NotFound };
 QString refusalText(Refusal r, const Entry& e);
 
-// A new row when `tranid` is empty, else the row `tranid`. The joining fee
-// and PremNoMPaid of a changed row keep their values.
-Refusal save(db::Connection& c, const Entry& e, const QString& tranid);
+// The row's editable columns.
+const edits::Row& row();
+// The entry as the columns would hold it (a code for a list text, cents for
+// an amount); a text that is no code or number stays as typed.
+edits::Values columnsOf(db::Connection& c, const Entry& e);
+// What the entry panel was filled from: the listed row and the panel's entry right after filling.
+edits::Memory opened(db::Connection& c, const Line& l, const Entry& shown);
+
+// A new row when `tranid` is empty, else the row `tranid`: only the fields
+// changed against `m` are written, each while the row still holds what the
+// panel was filled from (`edit` tells a clash). The joining fee and
+// PremNoMPaid of a changed row keep their values.
+Refusal save(db::Connection& c, const Entry& e, const QString& tranid, const edits::Memory& m = {}, edits::Saved* edit = nullptr);
 
 enum class PlanRefusal { None, Empty, Exists };
 QString planRefusalText(PlanRefusal r, const QString& name);

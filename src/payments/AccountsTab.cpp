@@ -82,6 +82,8 @@ AccountsTab::AccountsTab(Shell& win) : QObject(win.get<MembersApi>()->panel()), 
     m.onAccountSave([this] { AccSaveClick(); });
     m.onOpening([this] {
         DebitLoaded = StopLoaded = false;
+        member_.clear();
+        details_.clear();
         PanDebit->hide();
         PanStop->hide();
     });
@@ -163,7 +165,10 @@ void AccountsTab::AccountClick() {
                     showStop(d);
                     StopLoaded = true;
                 }
+                rememberDetails(d, accounts::hasDebit(k), accounts::hasStop(k));
             }
+            if (a.found) member_.fill(a.onFile, accounts::memberValues(changes()));
+            else member_.clear();
         }
         PayMethChange(nullptr);
         showDisplay(accounts::display(m.accountFields().payMethod));
@@ -203,6 +208,7 @@ void AccountsTab::PayMethChange(QObject* sender) {
                 showStop(d);
                 StopLoaded = true;
             }
+            rememberDetails(d, needDebit, needStop);
         }
     });
 }
@@ -210,31 +216,57 @@ void AccountsTab::PayMethChange(QObject* sender) {
 void AccountsTab::Switch1Click() { PayMethChange(Switch1); }
 void AccountsTab::Switch2Click() { PayMethChange(Switch2); }
 
+void AccountsTab::rememberDetails(const accounts::Details& d, bool debit, bool stop) {
+    // A part is remembered as its panel shows it; the row's values of both parts as read.
+    edits::Values shown = details_.loaded;
+    if (debit) shown.insert(accounts::debitValues(this->debit()));
+    if (stop) shown.insert(accounts::stopValues(this->stop()));
+    edits::Values opened = details_.opened;
+    const edits::Values read = d.found ? d.onFile : edits::Values{};
+    const edits::Values debitKeys = debit ? accounts::debitValues({}) : edits::Values{};
+    const edits::Values stopKeys = stop ? accounts::stopValues({}) : edits::Values{};
+    for (const edits::Values* part : {&debitKeys, &stopKeys})
+        for (auto it = part->begin(); it != part->end(); ++it) opened.insert(it.key(), read.value(it.key()));
+    details_.fill(opened, shown);
+}
+
+accounts::Changes AccountsTab::changes() const {
+    const OpenPolicy pol = m.openPolicy();
+    const AccountFields f = m.accountFields();
+    accounts::Changes ch;
+    ch.tranid = pol.tranid;
+    ch.lidno = pol.lidno;
+    ch.join = f.join;
+    ch.claim = f.claim;
+    ch.paidTo = f.paidTo;
+    ch.paidToLoaded = f.paidToLoaded;
+    ch.betmet = f.payMethodCode;
+    ch.methodText = f.payMethod;
+    ch.benName = f.benName;
+    ch.benId = f.benId;
+    ch.benRel = f.benRel;
+    ch.groupSc = GroupSc->currentText();
+    ch.canCode = f.cancelCode;
+    ch.branch = f.branch;
+    ch.payPoint = f.payPoint;
+    ch.debit = debit();
+    ch.stop = stop();
+    ch.member = member_;
+    ch.details = details_;
+    return ch;
+}
+
 void AccountsTab::AccSaveClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        const OpenPolicy pol = m.openPolicy();
+        if (!member_.filled || pol.tranid.isEmpty()) {
+            dialogs::message(QStringLiteral("Open a member and the Accounts tab first; nothing was saved."));
+            return;
+        }
         PleaseWaitPanel* wait = w.get<PleaseWaitPanel>();
         if (wait) wait->start();
         ui::BusyCursor busy;
-        const OpenPolicy pol = m.openPolicy();
-        const AccountFields f = m.accountFields();
-        accounts::Changes ch;
-        ch.tranid = pol.tranid;
-        ch.lidno = pol.lidno;
-        ch.join = f.join;
-        ch.claim = f.claim;
-        ch.paidTo = f.paidTo;
-        ch.paidToLoaded = f.paidToLoaded;
-        ch.betmet = f.payMethodCode;
-        ch.methodText = f.payMethod;
-        ch.benName = f.benName;
-        ch.benId = f.benId;
-        ch.benRel = f.benRel;
-        ch.groupSc = GroupSc->currentText();
-        ch.canCode = f.cancelCode;
-        ch.branch = f.branch;
-        ch.payPoint = f.payPoint;
-        ch.debit = debit();
-        ch.stop = stop();
+        const accounts::Changes ch = changes();
         accounts::Saved out;
         SaveHold::Ran ran = SaveHold::Ran::NotSaved;
         try {
@@ -254,6 +286,17 @@ void AccountsTab::AccSaveClick() {
             dialogs::message(accounts::noMemberText());
             return;
         }
+        if (out.edit.kind == edits::Saved::Changed) {
+            // The entries stay; a second Save writes them over the other change.
+            member_.told(out.edit.conflict);
+            details_.told(out.edit.conflict);
+            dialogs::message(out.edit.conflict.text(QStringLiteral("The account of member %1").arg(pol.lidno)));
+            return;
+        }
+        member_.saved(accounts::memberValues(ch));
+        const accounts::Kind k = accounts::kindOf(ch.methodText);
+        if (accounts::hasDebit(k)) details_.saved(accounts::debitValues(ch.debit));
+        if (accounts::hasStop(k)) details_.saved(accounts::stopValues(ch.stop));
         if (out.paidToWritten || out.paidToKept) m.showPaidTo(out.storedPaidTo);
         if (out.paidToKept) dialogs::message(accounts::keptText(out));
     });

@@ -51,6 +51,11 @@ private:
     Shell& w;
     MembersApi& m;
     SaveHold hold_;   // a save whose outcome stayed unknown
+    // What the tab was filled from: the policy's columns, and the details of
+    // each part as its panel was loaded.
+    edits::Memory member_, details_;
+    accounts::Changes changes() const;
+    void rememberDetails(const accounts::Details& d, bool debit, bool stop);
     void showDisplay(const accounts::Display& d);
     void showDebit(const accounts::Details& d);
     void showStop(const accounts::Details& d);

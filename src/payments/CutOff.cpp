@@ -1,5 +1,7 @@
 #include "payments/CutOff.h"
 
+#include <functional>
+
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 
@@ -95,6 +97,64 @@ QVector<StopMonth> stopMonths(const QDate& today) {
     return out;
 }
 
+namespace {
+// Field keys: the runs' keys, the months' labels.
+QStringList debitKeys(const QDate& today) {
+    QStringList k;
+    for (const auto& r : debitRuns(today)) k << r.key;
+    return k;
+}
+QStringList stopKeys(const QDate& today) {
+    QStringList k;
+    for (const auto& m : stopMonths(today)) k << m.label;
+    return k;
+}
+std::vector<edits::Field> fields(const QStringList& keys, const QString& caption) {
+    std::vector<edits::Field> f;
+    for (const QString& k : keys) f.push_back({k, caption.arg(k)});
+    return f;
+}
+edits::Values entered(const QStringList& keys, const QVector<QDate>& dates) {
+    edits::Values v;
+    // As a date column reads back, which a clash tells as the screens show dates.
+    for (int i = 0; i < keys.size(); ++i)
+        v.insert(keys[i], i < dates.size() && dates[i].isValid() ? dates[i].toString(Qt::ISODate) : QString());
+    return v;
+}
+
+// The planned dates only: the others stay as the rows hold them. A run or
+// month without a row reads as its proposed date, as the panel shows it.
+edits::Saved save(db::Connection& c, const Session& s, const QString& what, const QStringList& keys, const QString& caption,
+                  const QVector<QDate>& dates, const QVector<QDate>& proposed, const edits::Memory& m, bool debit,
+                  const std::function<QVector<qlonglong>(QVector<QDate>*)>& rowsNow) {
+    const edits::Values mine = entered(keys, dates);
+    return db::inSave(c, [&] {
+        QVector<QDate> now = proposed;
+        const QVector<qlonglong> ids = rowsNow(&now);
+        edits::Plan p = edits::plan(fields(keys, caption), m.loaded, mine, m.opened, entered(keys, now));
+        if (p.conflict.any()) return edits::Saved{edits::Saved::Changed, p.conflict, {}};
+        // A run or month still without a row takes the date shown, changed or
+        // not; one another save gave a row meanwhile keeps that row's date.
+        for (int i = 0; i < keys.size(); ++i)
+            if (ids[i] == 0 && !p.writes.contains(keys[i])) p.writes << keys[i];
+        if (p.writes.isEmpty()) return edits::Saved{edits::Saved::Unchanged, {}, {}};
+        QVector<qlonglong> writeIds;
+        QVector<QDate> writeDates;
+        QStringList writeKeys;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (!p.writes.contains(keys[i])) continue;
+            writeIds << ids[i];
+            writeDates << dates[i];
+            writeKeys << keys[i];
+        }
+        if (!writeIds.isEmpty()) write(c, s, what, writeIds, writeDates, debit ? writeKeys : QStringList());
+        edits::Saved out;
+        out.written = p.writes;
+        return out;
+    });
+}
+}  // namespace
+
 Dates load(db::Connection& c, const QDate& today) {
     const auto runs = debitRuns(today);
     const auto months = stopMonths(today);
@@ -103,25 +163,35 @@ Dates load(db::Connection& c, const QDate& today) {
     for (const auto& m : months) d.stop << m.proposed;
     debitRows(c, runs, &d.debit, false);
     stopRows(c, months, &d.stop, false);
+    const edits::Values debit = entered(debitKeys(today), d.debit), stop = entered(stopKeys(today), d.stop);
+    d.debitMemory.fill(debit, debit);
+    d.stopMemory.fill(stop, stop);
     return d;
 }
 
-void saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates) {
+edits::Values debitValues(const QDate& today, const QVector<QDate>& dates) { return entered(debitKeys(today), dates); }
+edits::Values stopValues(const QDate& today, const QVector<QDate>& dates) { return entered(stopKeys(today), dates); }
+
+edits::Saved saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m) {
     const auto runs = debitRuns(today);
-    QStringList keys;
-    QVector<QDate> shown;
+    QVector<QDate> shown, proposed;
     for (int i = 0; i < runs.size(); ++i) {
-        keys << runs[i].key;
         shown << dates.value(i, runs[i].proposed);
+        proposed << runs[i].proposed;
     }
-    db::inSave(c, [&] { write(c, s, QStringLiteral("Debit"), debitRows(c, runs, nullptr, true), shown, keys); });
+    return save(c, s, QStringLiteral("Debit"), debitKeys(today), QStringLiteral("Debit order run %1"), shown, proposed, m,
+                true, [&](QVector<QDate>* now) { return debitRows(c, runs, now, true); });
 }
 
-void saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates) {
+edits::Saved saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m) {
     const auto months = stopMonths(today);
-    QVector<QDate> shown;
-    for (int i = 0; i < months.size(); ++i) shown << dates.value(i, months[i].proposed);
-    db::inSave(c, [&] { write(c, s, QStringLiteral("Stop"), stopRows(c, months, nullptr, true), shown, {}); });
+    QVector<QDate> shown, proposed;
+    for (int i = 0; i < months.size(); ++i) {
+        shown << dates.value(i, months[i].proposed);
+        proposed << months[i].proposed;
+    }
+    return save(c, s, QStringLiteral("Stop"), stopKeys(today), QStringLiteral("Stop order cut-off %1"), shown, proposed, m, false,
+                [&](QVector<QDate>* now) { return stopRows(c, months, now, true); });
 }
 
 }  // namespace cutoff

@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVector>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -27,12 +29,22 @@ QVector<StopMonth> stopMonths(const QDate& today);
 struct Dates {
     QVector<QDate> debit;   // nine, in the order of debitRuns
     QVector<QDate> stop;    // five, in the order of stopMonths
+    // What the panel is filled from, each run or month a field: the date
+    // shown, the one on file or the proposed one where it has no row.
+    edits::Memory debitMemory, stopMemory;
 };
 // The stored dates, or the proposed ones where a run or month has no row.
 Dates load(db::Connection& c, const QDate& today);
-// Writes every run (or month) with the operator and the time, inserting the
-// rows that do not exist yet; each in one transaction.
-void saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates);
-void saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates);
+// The dates as entered, by run key or month label (the fields of the memories).
+edits::Values debitValues(const QDate& today, const QVector<QDate>& dates);
+edits::Values stopValues(const QDate& today, const QVector<QDate>& dates);
+// Writes the runs (or months) whose date the operator changed against `m`,
+// with the operator and the time, each while its row still holds the date the
+// panel was filled from, and inserts the shown date of each run (or month)
+// that still has no row; one transaction. Changed (nothing written) when
+// another save changed a date the operator changed too; Unchanged when
+// nothing was to be written.
+edits::Saved saveDebit(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m);
+edits::Saved saveStop(db::Connection& c, const Session& s, const QDate& today, const QVector<QDate>& dates, const edits::Memory& m);
 
 }  // namespace cutoff

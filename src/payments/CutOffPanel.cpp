@@ -6,6 +6,7 @@
 
 #include "payments/CutOff.h"
 #include "payments/QuietGuard.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 
@@ -61,19 +62,39 @@ void CutOffPanel::Stopdebitorderdates1Click() {
             stopLabels[i]->setText(months[int(i)].label);
             stopDates[i]->setDate(d.stop[int(i)]);
         }
+        debitMemory_ = d.debitMemory;
+        stopMemory_ = d.stopMemory;
     });
+}
+
+void CutOffPanel::update(SaveHold& hold, edits::Memory& m, bool debit) {
+    const QVector<QDate> dates = debit ? datesOf(debitDates) : datesOf(stopDates);
+    const QString what = debit ? QStringLiteral("The debit order cut-off dates") : QStringLiteral("The stop order cut-off dates");
+    edits::Saved r;
+    const SaveHold::Ran ran = hold.run(w.db(), what, [&] {
+        r = debit ? cutoff::saveDebit(w.db(), w.session, opened_, dates, m) : cutoff::saveStop(w.db(), w.session, opened_, dates, m);
+    });
+    if (ran != SaveHold::Ran::Saved) return;
+    if (r.kind == edits::Saved::Changed) {
+        // The pickers keep the operator's dates; a second Update writes them over.
+        m.told(r.conflict);
+        dialogs::message(r.conflict.text(debit ? QStringLiteral("A debit order cut-off date") : QStringLiteral("A stop order cut-off date"),
+                                         QStringLiteral("Update")));
+        return;
+    }
+    m.saved(debit ? cutoff::debitValues(opened_, dates) : cutoff::stopValues(opened_, dates));
 }
 
 // The rows written are those the panel shows, even past midnight at a month's end.
 void CutOffPanel::Button652Click() {
     payments::quietGuard(w, __PRETTY_FUNCTION__, [&] {
-        debitHold_.run(w.db(), QStringLiteral("The debit order cut-off dates"), [&] { cutoff::saveDebit(w.db(), w.session, opened_, datesOf(debitDates)); });
+        update(debitHold_, debitMemory_, true);
     });
 }
 
 void CutOffPanel::Button653Click() {
     payments::quietGuard(w, __PRETTY_FUNCTION__, [&] {
-        stopHold_.run(w.db(), QStringLiteral("The stop order cut-off dates"), [&] { cutoff::saveStop(w.db(), w.session, opened_, datesOf(stopDates)); });
+        update(stopHold_, stopMemory_, false);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QFrame>
 #include <array>
 
+#include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
 class Shell;
@@ -34,4 +35,7 @@ private:
     Shell& w;
     QDate opened_;   // the day the rows shown belong to
     SaveHold debitHold_, stopHold_;   // a save whose outcome stayed unknown
+    edits::Memory debitMemory_, stopMemory_;   // the dates the pickers were filled from
+    // One half's Update: only its changed dates, told when another save changed one meanwhile.
+    void update(SaveHold& hold, edits::Memory& m, bool debit);
 };

@@ -1,14 +1,20 @@
 #pragma once
 // A payment file as the import reads it. The parties deliver Windows-1252
 // text (UTF-8 when it begins with UTF-8's mark), its lines ended by CR LF, LF
-// or CR. The bytes are held once and a line is decoded when it is read, so
-// that a file of short lines costs little more than its size.
+// or CR. The file is read a block at a time: one pass on opening counts its
+// lines, marks where every so many begin and hashes its bytes, and a line is
+// read again from the nearest mark when it is wanted, so that what is held
+// is a few blocks and the marks, never the file.
 #include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "payments/ImportFormats.h"
+
+class QIODevice;
 
 namespace imports {
 
@@ -20,12 +26,14 @@ public:
     // The file at `path`; nothing, and why for the operator, when it is
     // missing, too large or cannot be read.
     static std::optional<PaymentFile> open(const QString& path, QString* why);
+    // A file's bytes held in memory.
     explicit PaymentFile(QByteArray bytes);
 
     // Lines, without the blank lines at the end.
     int lines() const { return lines_; }
 
-    // Reads the lines in order from a line on.
+    // Reads the lines in order from a line on. Throws files::FileError when
+    // the file can no longer be read or changed since it was opened.
     class Cursor {
     public:
         // The next line as readLine takes it. A line too long for any kind to
@@ -36,19 +44,22 @@ public:
         // The next line whole.
         QString nextWhole();
 
+        Cursor(Cursor&&) noexcept;
+        ~Cursor();
+
     private:
         friend class PaymentFile;
-        Cursor(const PaymentFile& f, qsizetype at, int line) : f_(&f), at_(at), line_(line) {}
-        QByteArrayView take();
+        Cursor(const PaymentFile& f, qint64 at, int line);
+        struct Scan;
+        // The next line's bytes to `piece`, in one or more pieces.
+        template <class F> void take(F&& piece);
         const PaymentFile* f_;
-        qsizetype at_;   // in the file's bytes
-        int line_;       // the next line's index
-        qsizetype lf_ = -1, cr_ = -1;   // the next LF and CR found (the file's end for none)
+        std::unique_ptr<Scan> in_;
+        int line_;   // the next line's index
     };
     Cursor from(int line) const;
 
-    // SHA-256 of the file as it is, in hex (worked out when first asked, but
-    // by open while it finds the lines).
+    // SHA-256 of the file as it is, in hex.
     QString bytesHash() const;
     // The file's payments: the keys of the lines the kind reads whole, in
     // order, so that line ends, headings and blank lines do not make another
@@ -59,13 +70,19 @@ public:
     static constexpr int kLinesKept = 1000;
 
 private:
+    PaymentFile() = default;
+    // Counts the lines and marks where they begin; hashes the bytes with `hash`.
+    void scan(std::unique_ptr<QIODevice> in, bool hash);
+    std::unique_ptr<QIODevice> device() const;
     QString decode(QByteArrayView line) const;
-    bool blank(QByteArrayView line) const;
 
+    QString path_;        // empty: the bytes are held
     QByteArray bytes_;
+    qint64 size_ = 0;
+    QDateTime modified_;
     bool utf8_ = false;
     int lines_ = 0;
-    std::vector<qsizetype> marks_;   // where every kLinesPerMark-th line begins
+    std::vector<qint64> marks_;   // where every kLinesPerMark-th line begins
     mutable QString bytesHash_;
 };
 

@@ -222,10 +222,15 @@ Outcome Run::go(const QString& path) {
     struct Reading {
         std::mutex m;
         db::Connection* on = nullptr;
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false};   // the operator's Cancel
+        // The read is given up, the run goes on: the group before it is to
+        // be posted without waiting for rows the read waits for.
+        std::atomic<bool> drop{false};
+        bool off() const { return stop || drop; }
         void use(db::Connection* c) {
             std::lock_guard<std::mutex> hold(m);
             on = c;
+            if (on && off()) on->stop(true);
         }
         // The statement in hand ends at once, and so does any the read would
         // send after it (a read between two statements is not left to wait
@@ -233,6 +238,11 @@ Outcome Run::go(const QString& path) {
         void interrupt() {
             std::lock_guard<std::mutex> hold(m);
             if (on) on->stop(true);
+        }
+        // The read waits for rows another workstation holds.
+        bool locked() {
+            std::lock_guard<std::mutex> hold(m);
+            return on && on->waitsForLock();
         }
     } reading;
     struct Using {
@@ -257,7 +267,7 @@ Outcome Run::go(const QString& path) {
     // Reads the group's policies in a transaction on pipes[slot]; when that
     // fails the group is posted as any other.
     auto readAhead = [&](Group& g, int slot) {
-        if (reading.stop) return;
+        if (reading.off()) return;
         try {
             if (!pipes[slot]) pipes[slot] = own();
             const Using in(reading, pipes[slot].get());
@@ -268,7 +278,8 @@ Outcome Run::go(const QString& path) {
             g.tx = std::move(tx);
             g.batch = std::move(batch);
         } catch (const db::Error& e) {
-            if (e.cancelled()) reading.stop = true;   // the operator's Cancel on the waiting panel
+            // The operator's Cancel on the waiting panel, unless the read was given up.
+            if (e.cancelled() && !reading.drop) reading.stop = true;
             letGo(pipes[slot], e);
         }
     };
@@ -293,7 +304,7 @@ Outcome Run::go(const QString& path) {
         }
         if (slot >= 0 && !g.lines.empty()) readAhead(g, slot);
         // A group that is to be read in a transaction of its own is read whole there.
-        if (ahead && aside && !piped && !g.on && !g.lines.empty() && !reading.stop) {
+        if (ahead && aside && !piped && !g.on && !g.lines.empty() && !reading.off()) {
             try {
                 if (!side) side = own();
                 const Using in(reading, side.get());
@@ -319,16 +330,28 @@ Outcome Run::go(const QString& path) {
                      [&] {
                          reading.stop = true;
                          reading.interrupt();
-                     });
+                     },
+                     [&] { return reading.locked() ? c_.lockWaitText() : QString(); });
         return ahead.get();
     };
-    // The group read ahead, if any, is rolled back and left to be posted as any other.
+    // The group read ahead, if any, given up at once (a read waiting for a
+    // row held elsewhere ends there), its rows let go.
+    auto giveUp = [&] {
+        reading.drop = true;
+        reading.interrupt();
+        Group h = take();
+        reading.drop = false;
+        h.batch.reset();
+        if (h.on) h.on->stop(false);   // stopped after its read, before its rollback
+        h.tx.reset();
+        h.on = nullptr;
+        return h;
+    };
+    // The group read ahead, if any, is left to be posted as any other: the
+    // group before it goes the long way without waiting for it.
     auto settle = [&] {
         if (!ahead.valid()) return;
-        auto h = std::make_shared<Group>(take());
-        h->batch.reset();
-        h->tx.reset();
-        h->on = nullptr;
+        auto h = std::make_shared<Group>(giveUp());
         ahead = std::async(std::launch::deferred, [h] { return std::move(*h); });
     };
     while (i < n) {
@@ -363,7 +386,7 @@ Outcome Run::go(const QString& path) {
             break;
         }
     }
-    if (ahead.valid()) take();   // a group read ahead and not posted is rolled back
+    if (ahead.valid()) giveUp();   // a group read ahead and not posted is rolled back
     finish();
     return out_;
 }

@@ -18,39 +18,123 @@ QDate orToday(const QDate& d, const QDate& today) { return d.isValid() ? d : tod
 QDate shownPaidTo(const QDate& d) { return d.isValid() ? d : QDate(1899, 12, 30); }
 QVariant dateOrNull(const QDate& d) { return d.isValid() ? QVariant(db::sqlDate(d)) : QVariant(); }
 
-db::Params debitValues(const Debit& d) {
+QString isoDate(const QDate& d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+QVariant dateBind(const QString& v) { return v.isEmpty() ? QVariant() : QVariant(db::sqlDate(QDate::fromString(v, Qt::ISODate))); }
+
+const std::vector<edits::Field>& memberFields() {
+    static const std::vector<edits::Field> f{
+        {QStringLiteral("joindat"), QStringLiteral("Join Date"), dateBind},
+        {QStringLiteral("eisdat"), QStringLiteral("Claim Date"), dateBind},
+        {QStringLiteral("betmet"), QStringLiteral("Payment Method"), [](const QString& v) { return QVariant(v.toInt()); }},
+        {QStringLiteral("benefname"), QStringLiteral("Beneficiary Name")},
+        {QStringLiteral("benefid"), QStringLiteral("Beneficiary Id Nr")},
+        {QStringLiteral("benefrelation"), QStringLiteral("Beneficiary Relationship")},
+        {QStringLiteral("groupsc"), QStringLiteral("GroupScheme")},
+        {QStringLiteral("Cancode"), QStringLiteral("Cancell Code")},
+        {QStringLiteral("branch"), QStringLiteral("Branch")},
+        {QStringLiteral("Paypoint"), QStringLiteral("PayPoint")},
+    };
+    return f;
+}
+const std::vector<edits::Field>& debitFields() {
+    static const std::vector<edits::Field> f{
+        {QStringLiteral("Rek_Naam"), QStringLiteral("Acc Holder")},
+        {QStringLiteral("Rek_No"), QStringLiteral("Account Number")},
+        {QStringLiteral("Tipe_Rek"), QStringLiteral("Account Type")},
+        {QStringLiteral("BankName"), QStringLiteral("Bank Name")},
+        {QStringLiteral("TakKode"), QStringLiteral("Branch Nr")},
+        {QStringLiteral("Dat1"), QStringLiteral("Debit Order Start Date"), dateBind},
+        {QStringLiteral("Kere"), QStringLiteral("Day To Deduct")},
+    };
+    return f;
+}
+const std::vector<edits::Field>& stopFields() {
+    static const std::vector<edits::Field> f{
+        {QStringLiteral("EmpName1"), QStringLiteral("Employer 1")},
+        {QStringLiteral("EmpName2"), QStringLiteral("Employer 2")},
+        {QStringLiteral("SalNr"), QStringLiteral("Salary Nr")},
+        {QStringLiteral("PayerName"), QStringLiteral("Payer Name")},
+        {QStringLiteral("PayerID"), QStringLiteral("Payer ID")},
+        {QStringLiteral("StartStop"), QStringLiteral("Stop Order Start Date"), dateBind},
+    };
+    return f;
+}
+// A row's columns as texts, dates the way the tab's values hold them.
+edits::Values onFile(const db::Row& r, const std::vector<edits::Field>& fields) {
+    edits::Values v;
+    for (const edits::Field& f : fields) v.insert(f.key, f.bind ? isoDate(r.date(f.key)) : r.str(f.key));
+    return v;
+}
+QString columns(const std::vector<edits::Field>& fields) {
+    QStringList c;
+    for (const edits::Field& f : fields) c << f.key;
+    return c.join(QStringLiteral(", "));
+}
+// The planned fields of one row, by its key.
+void writePlanned(db::Connection& c, const QString& table, const std::vector<edits::Field>& fields, const QStringList& writes,
+                  const edits::Values& entered, const QVariant& tranid) {
+    if (writes.isEmpty()) return;
+    QStringList sets;
+    db::Params v;
+    for (const edits::Field& f : fields) {
+        if (!writes.contains(f.key)) continue;
+        sets << f.key + QStringLiteral(" = ?");
+        v << (f.bind ? f.bind(entered.value(f.key)) : QVariant(entered.value(f.key)));
+    }
+    v << tranid;
+    c.exec(QStringLiteral("update %1 set %2 where tranid = ?").arg(table, sets.join(QStringLiteral(", "))), v);
+}
+
+db::Params debitParams(const Debit& d) {
     return {d.holder, d.account, d.type, d.bank, d.branchNr, dateOrNull(d.start), d.day};
 }
-db::Params stopValues(const Stop& s) {
+db::Params stopParams(const Stop& s) {
     return {s.employer1, s.employer2, s.salary, s.payer, s.payerId, dateOrNull(s.start)};
 }
 const QString kDebitCols = QStringLiteral("Rek_Naam, Rek_No, Tipe_Rek, BankName, TakKode, Dat1, Kere");
-const QString kDebitSet = QStringLiteral("Rek_Naam = ?, Rek_No = ?, Tipe_Rek = ?, BankName = ?, TakKode = ?, Dat1 = ?, Kere = ?");
 const QString kStopCols = QStringLiteral("EmpName1, EmpName2, SalNr, PayerName, PayerID, StartStop");
-const QString kStopSet = QStringLiteral("EmpName1 = ?, EmpName2 = ?, SalNr = ?, PayerName = ?, PayerID = ?, StartStop = ?");
 
-void writeDetails(db::Connection& c, const Changes& ch, Kind k) {
-    const bool debit = hasDebit(k), stop = hasStop(k);
-    auto row = c.query(QStringLiteral("select tranid from tbldebitorder where lidno = ? for update"), {ch.lidno});
+// The details of the method's parts: a new row with them when there is none,
+// else the plan of their fields on the row there is.
+struct DetailsPlan {
+    bool insert = false;
+    QVariant tranid;
+    std::vector<edits::Field> fields;
+    edits::Values entered;
+    edits::Plan plan;
+};
+DetailsPlan planDetails(db::Connection& c, const Changes& ch, Kind k) {
+    DetailsPlan d;
+    if (hasDebit(k)) d.fields.insert(d.fields.end(), debitFields().begin(), debitFields().end());
+    if (hasStop(k)) d.fields.insert(d.fields.end(), stopFields().begin(), stopFields().end());
+    if (hasDebit(k)) d.entered.insert(debitValues(ch.debit));
+    if (hasStop(k)) d.entered.insert(stopValues(ch.stop));
+    auto row = c.query(QStringLiteral("select tranid, %1 from tbldebitorder where lidno = ? order by tranid limit 1 for update")
+                           .arg(columns(d.fields)),
+                       {ch.lidno});
     if (row.empty()) {
-        QString cols = QStringLiteral("lidno");
-        db::Params p{ch.lidno};
-        if (debit) {
-            cols += QStringLiteral(", ") + kDebitCols;
-            p += debitValues(ch.debit);
-        }
-        if (stop) {
-            cols += QStringLiteral(", ") + kStopCols;
-            p += stopValues(ch.stop);
-        }
-        c.exec(QStringLiteral("insert into tbldebitorder (") + cols + QStringLiteral(") values (?") +
-                   QStringLiteral(", ?").repeated(int(p.size()) - 1) + QStringLiteral(")"),
-               p);
-        return;
+        d.insert = true;
+        return d;
     }
-    // The part the method does not use stays as it was.
-    if (debit) c.exec(QStringLiteral("update tbldebitorder set ") + kDebitSet + QStringLiteral(" where lidno = ?"), debitValues(ch.debit) << ch.lidno);
-    if (stop) c.exec(QStringLiteral("update tbldebitorder set ") + kStopSet + QStringLiteral(" where lidno = ?"), stopValues(ch.stop) << ch.lidno);
+    d.tranid = row.first().value(u"tranid");
+    d.plan = edits::plan(d.fields, ch.details.loaded, d.entered, ch.details.opened, onFile(row.first(), d.fields));
+    return d;
+}
+
+void insertDetails(db::Connection& c, const Changes& ch, Kind k) {
+    QString cols = QStringLiteral("lidno");
+    db::Params p{ch.lidno};
+    if (hasDebit(k)) {
+        cols += QStringLiteral(", ") + kDebitCols;
+        p += debitParams(ch.debit);
+    }
+    if (hasStop(k)) {
+        cols += QStringLiteral(", ") + kStopCols;
+        p += stopParams(ch.stop);
+    }
+    c.exec(QStringLiteral("insert into tbldebitorder (") + cols + QStringLiteral(") values (?") +
+               QStringLiteral(", ?").repeated(int(p.size()) - 1) + QStringLiteral(")"),
+           p);
 }
 }  // namespace
 
@@ -89,6 +173,8 @@ Details loadDetails(db::Connection& c, const QString& lidno, bool dateGuard, con
     if (r.empty()) return out;
     const db::Row& x = r.first();
     out.found = true;
+    out.onFile = onFile(x, debitFields());
+    out.onFile.insert(onFile(x, stopFields()));
     out.debit = {x.str(u"Rek_Naam"), x.str(u"Rek_No"), x.str(u"Tipe_Rek"), x.str(u"BankName"), x.str(u"TakKode"), x.str(u"Kere"), {}};
     out.stop = {x.str(u"EmpName1"), x.str(u"EmpName2"), x.str(u"SalNr"), x.str(u"PayerName"), x.str(u"PayerID"), {}};
     const QDate dat1 = x.date(u"Dat1"), startStop = x.date(u"StartStop");
@@ -109,12 +195,11 @@ QString sharedText(const QString& otherMember) {
 
 Account loadAccount(db::Connection& c, const QString& tranid) {
     Account a;
-    auto r = c.query(QStringLiteral("select JoinDat, EisDat, BenefName, BenefId, BenefRelation, benefdate, GroupSc, Paypoint, BetMet, "
-                                    "bettot from lededata where tranid = ?"),
-                     {tranid});
+    auto r = c.query(QStringLiteral("select benefdate, bettot, %1 from lededata where tranid = ?").arg(columns(memberFields())), {tranid});
     if (r.empty()) return a;
     const db::Row& x = r.first();
     a.found = true;
+    a.onFile = onFile(x, memberFields());
     const QDate join = x.date(u"JoinDat"), claim = x.date(u"EisDat");
     a.join = join.isValid() ? join : k1901;
     a.claim = claim.isValid() && claim.year() > 1900 ? claim : k1910;
@@ -129,6 +214,32 @@ Account loadAccount(db::Connection& c, const QString& tranid) {
     return a;
 }
 
+edits::Values memberValues(const Changes& ch) {
+    return {{QStringLiteral("joindat"), isoDate(ch.join)},
+            {QStringLiteral("eisdat"), isoDate(ch.claim)},
+            {QStringLiteral("betmet"), QString::number(ch.betmet)},
+            {QStringLiteral("benefname"), ch.benName},
+            {QStringLiteral("benefid"), ch.benId},
+            {QStringLiteral("benefrelation"), ch.benRel},
+            {QStringLiteral("groupsc"), ch.groupSc},
+            {QStringLiteral("Cancode"), ch.canCode},
+            {QStringLiteral("branch"), ch.branch},
+            {QStringLiteral("Paypoint"), ch.payPoint}};
+}
+
+edits::Values debitValues(const Debit& d) {
+    return {{QStringLiteral("Rek_Naam"), d.holder},   {QStringLiteral("Rek_No"), d.account},
+            {QStringLiteral("Tipe_Rek"), d.type},     {QStringLiteral("BankName"), d.bank},
+            {QStringLiteral("TakKode"), d.branchNr},  {QStringLiteral("Dat1"), isoDate(d.start)},
+            {QStringLiteral("Kere"), d.day}};
+}
+
+edits::Values stopValues(const Stop& s) {
+    return {{QStringLiteral("EmpName1"), s.employer1}, {QStringLiteral("EmpName2"), s.employer2},
+            {QStringLiteral("SalNr"), s.salary},       {QStringLiteral("PayerName"), s.payer},
+            {QStringLiteral("PayerID"), s.payerId},    {QStringLiteral("StartStop"), isoDate(s.start)}};
+}
+
 Saved save(db::Connection& c, const Session& s, const Changes& ch) {
     if (!s.granted(kUpdateAccounts)) {
         Saved refused;
@@ -137,17 +248,29 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
     }
     return db::inSave(c, [&] {
         Saved out;
-        auto m = c.query(QStringLiteral("select bettot from lededata where tranid = ? for update"), {ch.tranid});
+        auto m = c.query(QStringLiteral("select bettot, %1 from lededata where tranid = ? for update").arg(columns(memberFields())),
+                         {ch.tranid});
         if (m.empty()) {
             out.found = false;
             return out;
         }
         const QDate stored = shownPaidTo(m.first().date(u"bettot"));
         out.storedPaidTo = stored;
-        c.exec(QStringLiteral("update lededata set joindat = ?, eisdat = ?, betmet = ?, benefname = ?, benefid = ?, benefrelation = ?, "
-                              "groupsc = ?, Cancode = ?, branch = ?, Paypoint = ? where tranid = ?"),
-               {dateOrNull(ch.join), dateOrNull(ch.claim), ch.betmet, ch.benName, ch.benId, ch.benRel, ch.groupSc,
-                ch.canCode, ch.branch, ch.payPoint, ch.tranid});
+        const edits::Values member = memberValues(ch);
+        const edits::Plan mp = edits::plan(memberFields(), ch.member.loaded, member, ch.member.opened, onFile(m.first(), memberFields()));
+        const Kind k = kindOf(ch.methodText);
+        DetailsPlan dp;
+        if (k != Kind::None) dp = planDetails(c, ch, k);
+        // A clash anywhere writes nothing at all.
+        edits::Conflict clash = mp.conflict;
+        clash.said += dp.plan.conflict.said;
+        clash.now.insert(dp.plan.conflict.now);
+        if (clash.any()) {
+            out.edit = {edits::Saved::Changed, clash, {}};
+            return out;
+        }
+        QStringList written = mp.writes;
+        writePlanned(c, QStringLiteral("lededata"), memberFields(), mp.writes, member, ch.tranid);
         // The paid-until date is the receipts' to move: the operator's date
         // goes in only when it was changed here and is still over the date
         // this screen was loaded with.
@@ -160,11 +283,19 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
                              QStringLiteral("Paid until date changed from %1 to %2.").arg(db::sqlDate(stored), db::sqlDate(ch.paidTo)));
                 out.paidToWritten = true;
                 out.storedPaidTo = ch.paidTo;
+                written << QStringLiteral("bettot");
             }
         }
-        const Kind k = kindOf(ch.methodText);
-        if (k != Kind::None) writeDetails(c, ch, k);
-        audit::write(c, s, ch.lidno, QStringLiteral("Account details updated."));
+        if (dp.insert) {
+            insertDetails(c, ch, k);
+            for (const edits::Field& f : dp.fields) written << f.key;
+        } else {
+            writePlanned(c, QStringLiteral("tbldebitorder"), dp.fields, dp.plan.writes, dp.entered, dp.tranid);
+            written += dp.plan.writes;
+        }
+        out.edit.written = written;
+        out.edit.kind = written.isEmpty() ? edits::Saved::Unchanged : edits::Saved::Written;
+        if (!written.isEmpty()) audit::write(c, s, ch.lidno, QStringLiteral("Account details updated."));
         return out;
     });
 }

@@ -5,6 +5,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
+#include "shared/Edits.h"
+
 namespace db { class Connection; }
 struct Session;
 
@@ -38,6 +40,7 @@ struct Details {
     Debit debit;
     Stop stop;
     QString sharedWith;   // the last other member on file with the same account number
+    edits::Values onFile;  // the row's detail columns as stored (empty when no row)
 };
 // The member number's details. With the tab loader's date guard a missing or
 // pre-1901 debit start shows as 01/01/1910 and a missing stop start as
@@ -50,6 +53,7 @@ struct Account {
     QDate join, claim, benDate, paidTo;
     QString benName, benId, benRel, groupSc, payPoint;
     int betmet = 0;
+    edits::Values onFile;   // the columns the tab's save writes, as stored
 };
 // The policy row's account columns; a missing join date shows as 01/01/1901,
 // a claim date that is missing or not after 1900 as 01/01/1910.
@@ -65,18 +69,29 @@ struct Changes {
     QString benName, benId, benRel, groupSc, canCode, branch, payPoint;
     Debit debit;
     Stop stop;
+    // What the tab was filled from: the policy's columns and the details.
+    edits::Memory member, details;
 };
+// The tab's fields in their columns' form: the policy's, and the details of each part.
+edits::Values memberValues(const Changes& ch);
+edits::Values debitValues(const Debit& d);
+edits::Values stopValues(const Stop& s);
+
 struct Saved {
     bool allowed = true;          // the operator holds "Update Accounts"
     bool found = true;
     bool paidToWritten = false;   // the operator's new paid-until date is on file
     bool paidToKept = false;      // a receipt or import moved it meanwhile: theirs stays
     QDate storedPaidTo;           // the paid-until date on file afterwards
+    edits::Saved edit;            // Changed: another save changed a field the operator changed too; nothing written
 };
-// One transaction: the policy's account columns, the paid-until date only when
-// the operator changed it and nobody else moved it since the load, the
-// details of the chosen method (a new row or only the parts it uses), and the
-// audit rows.
+// One transaction: of the policy's account columns and the details of the
+// chosen method (a new row, or only the parts it uses) only the fields the
+// operator changed against what the tab was filled from, each while the row
+// still holds that value; the paid-until date only when the operator changed
+// it and nobody else moved it since the load; the audit rows only when
+// something was written. A field someone else changed that the operator
+// changed too: nothing is written and `edit` tells it.
 Saved save(db::Connection& c, const Session& s, const Changes& ch);
 QString keptText(const Saved& s);
 QString noMemberText();

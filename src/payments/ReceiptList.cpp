@@ -339,6 +339,10 @@ void ReceiptsPanel::CancelRePrintClick() {
 void ReceiptsPanel::Button29Click() {
     w.session.touch();
     printing::useReceiptPrinter(w.session);
+    if (!print::hasDrawer(printing::Receipt)) {
+        dialogs::message(QStringLiteral("The printer \"Receipt\" has no cash drawer: it writes its jobs to files."));
+        return;
+    }
     print::openCashDrawer();
 }
 

@@ -401,8 +401,10 @@ bool ReceiptsPanel::printSlip(const QStringList& lines, receipts::Layout layout,
         printer = print::printerAt(w.session.iniprint);
         if (printer.isEmpty()) printer = print::currentPrinter();
     }
+    // The job is named after the slip: a PDF printer names its file so.
+    const QString title = QStringLiteral("Receipt ") + number + (layout == receipts::Layout::Copy ? QStringLiteral(" copy") : QString());
     QString why;
-    auto job = printing::startJob(w.session, printer, QStringLiteral("Receipt"), &why);
+    auto job = printing::startJob(w.session, printer, title, &why);
     if (!job) {
         dialogs::message(QStringLiteral("Receipt %1 is saved but was not printed: %2 Reprint it from the Receipts tab "
                                         "when the printer is ready.").arg(number, why));

@@ -1,8 +1,10 @@
 // Demo takings of the Borelo cashier, for the cashier funds, Cashier Times,
 // Cashiers For, the insurer contribution and the cancelled-receipt reports:
-// today's premiums at 08:15, 10:30 and 17:45 (one with a discount, one
-// without a stored contribution and cancelled at 11:00), yesterday's at
-// 09:05, an application, a card receipt and an express-plan fee.
+// the takings day's premiums at 08:15, 10:30 and 17:45 (one with a discount,
+// one without a stored contribution and cancelled at 11:00), the day before's
+// at 09:05, an application, a card receipt and an express-plan fee. The
+// takings day is today once 17:45 has passed, else yesterday: nothing is
+// dated later than the demo was set up.
 #include "reports/CashierTimes.h"
 
 #include "platform/db/Db.h"
@@ -13,7 +15,8 @@ namespace reports {
 void seedDemoCashierTakings(db::Connection& c) {
     if (c.query(QStringLiteral("select tranid from lededata where lidno = '00100001' limit 1")).empty()) return;
     if (!c.query(QStringLiteral("select tranid from lidkwit where KWITNO = '100701' limit 1")).empty()) return;
-    const QDate today = sysinfo::today();
+    const QDateTime now = sysinfo::now();
+    const QDate today = now.time() >= QTime(17, 45) ? now.date() : now.date().addDays(-1);
     auto at = [&](int daysBack, int h, int m) { return QDateTime(today.addDays(-daysBack), QTime(h, m)); };
     db::inTransaction(c, [&] {
         const QString receipt = QStringLiteral(

@@ -100,7 +100,7 @@ void draw(print::Canvas& c, const QStringList& lines, Layout layout, int pitch, 
 
 bool print(Session& s, const QStringList& lines, Layout layout, const QString& longName, const QString& what) {
     QString why;
-    auto job = printing::startJob(s, printing::Receipt, QStringLiteral("Receipt"), &why);
+    auto job = printing::startJob(s, printing::Receipt, what, &why);
     if (!job) {
         dialogs::message(QStringLiteral("%1 is saved but was not printed: %2").arg(what, why));
         return false;

@@ -43,8 +43,8 @@ bool opensDrawer(Layout layout);
 
 // Prints a slip of a saved receipt on the "Receipt" printer (switching to it
 // when another was chosen last) and opens the drawer where the kind does.
-// False, after telling the operator that `what` is saved but not printed,
-// when no slip came out.
+// The job is named `what`, as the slip is. False, after telling the operator
+// that `what` is saved but not printed, when no slip came out.
 bool print(Session& s, const QStringList& lines, Layout layout, const QString& longName, const QString& what);
 
 }  // namespace slips

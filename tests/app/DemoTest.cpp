@@ -179,6 +179,29 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
          count(QStringLiteral("select count(*) from lidkwit k join lededata l on l.lidno = k.LIDNO where k.DESCR = 'Premium' and k.Bettot <> "
                               "l.bettot and k.LIDNO between '00100001' and '00100012' and not exists (select 1 from lidkwit n where n.LIDNO = k.LIDNO "
                               "and n.DATUM > k.DATUM)")) == 0},
+        {"every demo receipt dated by now", count(QStringLiteral("select count(*) from lidkwit where DATUM > ?"), {sysinfo::now()}) == 0},
+        {"a member's latest receipt or cancellation paid to where its policy stands",
+         count(QStringLiteral("select count(*) from lidkwit k join lededata l on l.lidno = k.LIDNO where k.DESCR in ('Premium', "
+                              "'Manual receipt', 'Cancelled Receipt') and k.Bettot <> l.bettot and k.LIDNO between '00100001' and "
+                              "'00100012' and not exists (select 1 from lidkwit n where n.LIDNO = k.LIDNO and n.DESCR in ('Premium', "
+                              "'Manual receipt', 'Cancelled Receipt') and (n.DATUM > k.DATUM or (n.DATUM = k.DATUM and n.tranid > k.tranid)))")) == 0},
+        {"every receipt paid to a month's end, February's the 28th",
+         count(QStringLiteral("select count(*) from lidkwit where DESCR in ('Premium', 'Manual receipt', 'Cancelled Receipt', 'Bank Fees', "
+                              "'Cancelled Bank Fees') and "
+                              "LIDNO between '00100001' and '00100012' and (Bettot <> last_day(Bettot) or (month(Bettot) = 2 and day(Bettot) <> 28))")) == 0 &&
+             count(QStringLiteral("select count(*) from lededata where lidno between '00100001' and '00100012' and "
+                                  "(bettot <> last_day(bettot) or (month(bettot) = 2 and day(bettot) <> 28))")) == 0},
+        {"each receipt a month on from the member's row before it, each cancellation a month back",
+         count(QStringLiteral("select count(*) from lidkwit k join lidkwit b on b.tranid = (select p.tranid from lidkwit p where p.LIDNO = k.LIDNO "
+                              "and p.DESCR in ('Premium', 'Manual receipt', 'Cancelled Receipt') and (p.DATUM < k.DATUM or (p.DATUM = k.DATUM "
+                              "and p.tranid < k.tranid)) order by p.DATUM desc, p.tranid desc limit 1) where k.DESCR in ('Premium', "
+                              "'Manual receipt', 'Cancelled Receipt') and k.LIDNO between '00100001' and '00100012' and "
+                              "period_diff(date_format(k.Bettot, '%Y%m'), date_format(b.Bettot, '%Y%m')) <> if(k.DESCR = 'Cancelled Receipt', -1, 1)")) == 0 &&
+             count(QStringLiteral("select count(*) from lidkwit where DESCR = 'Cancelled Receipt' and LIDNO = '00100002'")) == 1},
+        {"a bank fee's cancellation paid to where the fee left it",
+         count(QStringLiteral("select count(*) from lidkwit c join lidkwit f on f.KWITNO = c.KWITNO and f.LIDNO = c.LIDNO and f.DESCR = 'Bank Fees' "
+                              "where c.DESCR = 'Cancelled Bank Fees' and c.Bettot <> f.Bettot")) == 0 &&
+             count(QStringLiteral("select count(*) from lidkwit where DESCR = 'Cancelled Bank Fees'")) >= 1},
         {"a premium for every plan and relationship", count(QStringLiteral("select count(*) from tblpremium")) >= 4 * 9},
         {"plans with their branch prices (sign-ups)",
          count(QStringLiteral("select count(*) from generics where GenGroupID = 33 and GenericDescriptionAFR regexp '^[0-9]+$'")) >= 1},
@@ -263,6 +286,17 @@ TEST_F(DemoTest, TheDatabaseAndFolderHoldWhatEachRoadNeeds) {
 
 // The demo's administrator stands wherever the built-in administrator does:
 // on every named-user list whose built-in value names him.
+// Making the demo writes the bank's and the agency's answers into the demo's
+// own folder, none into the operator's reports.
+TEST_F(DemoTest, TheDemosExchangeFilesLieInItsOwnFolder) {
+    const QDir reports(files::reportsFolder());
+    for (const char* f : {"temp1/fail_imp.csv", "temp1/pens.txt", "fix_pens_now_fail.csv"})
+        EXPECT_FALSE(QFile::exists(reports.filePath(QString::fromLatin1(f)))) << f;
+    const QDir own(QDir(folder()).filePath(QStringLiteral("exchange")));
+    for (const char* f : {"temp1/fail_imp.csv", "temp1/pens.txt", "fix_pens_now_fail.csv"})
+        EXPECT_TRUE(QFile::exists(own.filePath(QString::fromLatin1(f)))) << f;
+}
+
 TEST_F(DemoTest, TheAdministratorIsOnEveryListTheBuiltInOneIsOn) {
     const Config c = conf();
     const QString builtIn = Config::defaultValue(QStringLiteral("AdminName"));
@@ -343,9 +377,14 @@ TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString readme = QString::fromUtf8(file.readAll());
     const QDate today = sysinfo::today(), month(today.year(), today.month(), 1);
-    const QHash<QString, QDate> ends = {{QStringLiteral("the end of next month"), month.addMonths(2).addDays(-1)},
-                                        {QStringLiteral("the end of last month"), month.addDays(-1)},
-                                        {QStringLiteral("the end of the month before last"), month.addMonths(-1).addDays(-1)}};
+    // A paid-until date is a month's last day, February's the 28th in leap years too.
+    auto paidEnd = [](const QDate& first) {
+        const QDate end = first.addDays(-1);
+        return end.month() == 2 && end.day() == 29 ? end.addDays(-1) : end;
+    };
+    const QHash<QString, QDate> ends = {{QStringLiteral("the end of next month"), paidEnd(month.addMonths(2))},
+                                        {QStringLiteral("the end of last month"), paidEnd(month)},
+                                        {QStringLiteral("the end of the month before last"), paidEnd(month.addMonths(-1))}};
     auto status = [&](const QString& word) {
         const db::Result r = db().query(QStringLiteral("select GenericID from generics where GenGroupID = 10 and GenericDescriptionENG = ?"), {word});
         return r.empty() ? -1 : int(r.first().toInt(u"GenericID"));
@@ -726,14 +765,16 @@ TEST_F(DemoTest, ANewTaskIsSavedOnTheDemo) {
               QStringLiteral("0001/") + year);
 }
 
-// The cashier reports' walk: the Borelo cashier's takings of yesterday and today.
+// The cashier reports' walk: the Borelo cashier's takings of its takings day
+// (today once its last receipt's time has passed, else yesterday) and the day before.
 TEST_F(DemoTest, TheCashierReportsShowTheBoreloCashiersTakings) {
     QTemporaryDir out;
     qputenv("HVX_REPORTS", out.path().toUtf8());
     auto w = firstLogin(demoOperator("ADMIN"));
     w->get<ReportPanel>()->Reports1Click();
     ReportPanel& p = *w->get<ReportPanel>();
-    const QDate today = sysinfo::today();
+    const QDate today = db().query(QStringLiteral("select DATUM from lidkwit where KWITNO = '100701'")).first().date(u"DATUM");
+    ASSERT_TRUE(today == sysinfo::today() || today == sysinfo::today().addDays(-1)) << today.toString().toStdString();
     auto run = [&](const char* box, const std::function<void()>& set, void (ReportPanel::*click)()) {
         for (const auto& b : reports::catalogue())
             if (p.box(b.name)) p.box(b.name)->setChecked(false);

@@ -113,6 +113,40 @@ TEST_F(ClusterTest, EightCashiersOnThreeNodesIssueTwoThousandWholeReceipts) {
     EXPECT_EQ(onFile, 2000);
 }
 
+// A node cut off from the others refuses the receipt's call before its
+// COMMIT (1047): nothing stands, and the cashier is told so at once, not
+// "may have been saved" once the node could not be asked in time. The node
+// answers for its own session's variables even while it is cut off.
+TEST_F(ClusterTest, AReceiptACutOffNodeRefusesIsToldNotSavedAtOnce) {
+    Cashiers k;
+    k.seed(*check);
+    auto c = node(1);
+    c->exec(QStringLiteral("select 1"));
+    ASSERT_TRUE(testing_hvx::isolate(*cluster, settings(), 1, true));
+    Session s;
+    s.UserName = QStringLiteral("Cashier 0");
+    s.UserBranch = k.branch;
+    s.mymac = QStringLiteral("AA-BB-CC-DD-EE-00");
+    receipts::NewReceipt r;
+    r.member = QStringLiteral("00000001");
+    r.amount = r.premium = k.premium;
+    QString said;
+    QElapsedTimer took;
+    took.start();
+    try {
+        const receipts::Issued is = receipts::issue(*c, s, r);
+        said = QStringLiteral("issued ") + is.number;
+    } catch (const db::Error& e) {
+        said = db::explainSave(e, QStringLiteral("The receipt"));
+    }
+    const qint64 ms = took.elapsed();
+    ASSERT_TRUE(testing_hvx::isolate(*cluster, settings(), 1, false));
+    caughtUp();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The receipt was not saved: "))) << said.toStdString();
+    EXPECT_LT(ms, 5000) << said.toStdString();
+    EXPECT_EQ(check->query(QStringLiteral("select count(*) as n from lidkwit")).first().toInt(u"n"), 0);
+}
+
 // A transaction the node ends without a word (as it does with one it aborted
 // for another node's write): the statements after it must not commit on
 // their own; the guard takes the end for a deadlock and the save runs again.
@@ -742,6 +776,12 @@ TEST_P(ClusterFaultTest, TheWindowGoesOnAndTheCashierIsToldOnceAndTruly) {
     for (const QString& p : s.panels)
         EXPECT_TRUE(p.contains(s.at) || p.contains(s.next)) << p.toStdString();
     if (*f.panel) { EXPECT_TRUE(s.panels.contains(fill(QString::fromUtf8(f.panel)))) << all.toStdString(); }
+    // One outage, one story: where the window went on through another node,
+    // the ticker does not say the program waits for the one it left.
+    if (o.nodeList) {
+        for (const QString& t : s.tickers)
+            EXPECT_FALSE(t.contains(QLatin1String("waits until")) || t.contains(QLatin1String("nothing was done"))) << t.toStdString();
+    }
     EXPECT_TRUE(s.back) << all.toStdString();
     EXPECT_EQ(s.saidSaved, s.onFile) << all.toStdString();
 }
@@ -754,9 +794,13 @@ const QString kCutOff = QStringLiteral("this workstation's database node is cut 
 const QString kLost = QStringLiteral("the connection to the database was lost");
 // A save that met the outage and went on through node 1.
 const QString kMovedSilent = QStringLiteral("The database node %1 does not answer: this workstation goes on through %2.");
+// The program's lock wait, 10 s a try, and one of 1 s a try.
 constexpr const char* kLocked =
     "The database server at %1 answers: this action waits until another workstation's work on the same records is done, at most "
     "30 seconds in all. If that work is not done by then, nothing is saved and you are told so.";
+constexpr const char* kLockedQuick =
+    "The database server at %1 answers: this action waits until another workstation's work on the same records is done, at most "
+    "3 seconds in all. If that work is not done by then, nothing is saved and you are told so.";
 
 INSTANTIATE_TEST_SUITE_P(
     Outages, ClusterFaultTest,
@@ -788,7 +832,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"LockWaitRunsOut", {K::LockWait, false, 8, 2, 1},
               {QStringLiteral("The receipt was not saved: other workstations kept the same records busy; nothing was written, "
                               "try again.")},
-              kLocked}),
+              kLockedQuick}),
     [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 }  // namespace

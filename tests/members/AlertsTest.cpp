@@ -11,6 +11,8 @@ const QString kAlertMember = QStringLiteral("00001234");
 class AlertsTest : public TabsTest {
 protected:
     alerts::States states(const QString& flags) { return alerts::parse(flags); }
+    // The flags as a panel opening now shows them.
+    alerts::States stored(const QString& tranid) { return states(row(tranid).str(u"newprelidno")); }
     db::Row row(const QString& tranid) {
         return db().query(QStringLiteral("select * from lededata where tranid = ?"), {tranid}).first();
     }
@@ -39,7 +41,7 @@ TEST_F(AlertsTest, SwitchingAnAlertOnStampsItsDateAndLeavesTheOthers) {
     db().exec(QStringLiteral("update lededata set aldate1 = '2015/2/3 10:00:00' where tranid = ?"), {id});
 
     QString saved;
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YNNNNNYNN")), &saved), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("YNNNNNYNN")), &saved), alerts::Result::Saved);
     EXPECT_EQ(saved, "YNNNNNYNN");
     const db::Row r = row(id);
     EXPECT_EQ(r.str(u"newprelidno"), "YNNNNNYNN");
@@ -53,18 +55,18 @@ TEST_F(AlertsTest, SwitchingAnAlertOffWritesTheOffDateOnce) {
     Policy p;
     p.flags = QStringLiteral("YNNNNNNYN");
     const QString id = givenPolicy(p);
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
     EXPECT_EQ(row(id).dateTime(u"aldate1"), QDateTime(QDate(1960, 1, 1), QTime(0, 0)));
-    // A second save with the alert still off does not write its date again.
+    // A second save with the alert still off writes nothing: no date, no audit row.
     db().exec(QStringLiteral("update lededata set aldate1 = '1970/1/1' where tranid = ?"), {id});
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("NNNNNNNYN"))), alerts::Result::Unchanged);
     EXPECT_EQ(row(id).date(u"aldate1"), QDate(1970, 1, 1));
     // Saving with an alert still on keeps its first stamp.
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
     db().exec(QStringLiteral("update lededata set aldate2 = '2020/1/1' where tranid = ?"), {id});
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("NYNNNNNYN"))), alerts::Result::Unchanged);
     EXPECT_EQ(row(id).date(u"aldate2"), QDate(2020, 1, 1));
-    EXPECT_EQ(auditsOf(kAlertMember).size(), 4);
+    EXPECT_EQ(auditsOf(kAlertMember).size(), 2);
 }
 
 TEST_F(AlertsTest, WithoutOtherAlertsOnlyTheirOwnFlagsChange) {
@@ -72,26 +74,26 @@ TEST_F(AlertsTest, WithoutOtherAlertsOnlyTheirOwnFlagsChange) {
     p.flags = QStringLiteral("NNNNYNNNN");
     const QString id = givenPolicy(p);
     refuse(126);
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YYYYNYYYY"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("YYYYNYYYY"))), alerts::Result::Saved);
     const db::Row r = row(id);
     EXPECT_EQ(r.str(u"newprelidno"), "YYYNYNNYY");
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(stampedNow(id, n)) << n;
     for (int n = 4; n <= 7; ++n) EXPECT_TRUE(r.isNull(QStringLiteral("aldate%1").arg(n))) << n;
 
     refuse(10);
-    EXPECT_EQ(alerts::save(db(), s, id, kAlertMember, states(QString())), alerts::Result::NotAllowed);
-    EXPECT_EQ(alerts::save(db(), Session{}, QStringLiteral("999"), kAlertMember, states(QString())), alerts::Result::NotAllowed);
+    EXPECT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QString())), alerts::Result::NotAllowed);
+    EXPECT_EQ(alerts::save(db(), Session{}, QStringLiteral("999"), kAlertMember, states(QString()), states(QString())), alerts::Result::NotAllowed);
     s.SecureString[10] = QLatin1Char('1');
-    EXPECT_EQ(alerts::save(db(), s, QStringLiteral("999"), kAlertMember, states(QString())), alerts::Result::NoMember);
+    EXPECT_EQ(alerts::save(db(), s, QStringLiteral("999"), kAlertMember, states(QString()), states(QString())), alerts::Result::NoMember);
     EXPECT_EQ(row(id).str(u"newprelidno"), "YYYNYNNYY");
 }
 
 TEST_F(AlertsTest, HistoryShowsSevenFlagsOfEachChangeOfTheMember) {
     Policy p;
     const QString id = givenPolicy(p);
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YNNNNNNNN"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("YNNNNNNNN"))), alerts::Result::Saved);
     // A change of the eighth and ninth flags still shows its first seven.
-    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, states(QStringLiteral("YNNNNNNYY"))), alerts::Result::Saved);
+    ASSERT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QStringLiteral("YNNNNNNYY"))), alerts::Result::Saved);
     db().exec(QStringLiteral("insert into accesslog (`User`, `Date`, Member, Description) values "
                              "('X', '2016/1/8', ?, 'Account details updated.'), ('X', '2016/1/8', '00005678', 'Alerts Updated : YYYYYYYYY')"),
               {kAlertMember});

@@ -22,6 +22,11 @@ protected:
             givenPolicy(p);
         }
     }
+    // Removes what slot k holds now.
+    std::optional<extras::Slots> removeSlot(int k, const QString& mainpol = kMain) {
+        const auto s = extras::load(db(), mainpol);
+        return extras::remove(db(), mainpol, k, s ? (*s)[k].number : QString());
+    }
     // The stored slots as "number:premium" texts.
     QStringList stored() {
         QStringList out;
@@ -78,7 +83,7 @@ TEST_F(ExtraPoliciesTest, TenFullSlotsRefuseAnotherUntilOneIsRemoved) {
     EXPECT_EQ(extras::firstFree(*extras::load(db(), kMain)), -1);
     EXPECT_EQ(extras::add(db(), kMain, num(11)).refused, extras::Refusal::Full);
 
-    const auto after = extras::remove(db(), kMain, 0);
+    const auto after = removeSlot(0);
     ASSERT_TRUE(after);
     EXPECT_EQ((*after)[0].number, num(2));
     EXPECT_EQ((*after)[9].number, "");
@@ -90,17 +95,17 @@ TEST_F(ExtraPoliciesTest, TenFullSlotsRefuseAnotherUntilOneIsRemoved) {
 
 TEST_F(ExtraPoliciesTest, RemovingSlotThreeOfFiveMovesTheLaterSlotsDown) {
     for (int i = 1; i <= 5; ++i) extras::add(db(), kMain, num(i));
-    ASSERT_TRUE(extras::remove(db(), kMain, 2));
+    ASSERT_TRUE(removeSlot(2));
     const QStringList s = stored();
     EXPECT_EQ(s.mid(0, 5), (QStringList{num(1) + QStringLiteral(":10"), num(2) + QStringLiteral(":20"), num(4) + QStringLiteral(":40"),
                                         num(5) + QStringLiteral(":50"), QStringLiteral(":")}));
     EXPECT_EQ(s.value(9), ":");
     // The last slot removed leaves the row with ten empty slots; the next addition takes slot 1.
-    for (int i = 0; i < 4; ++i) extras::remove(db(), kMain, 0);
+    for (int i = 0; i < 4; ++i) removeSlot(0);
     EXPECT_EQ(stored(), QStringList(10, QStringLiteral(":")));
     EXPECT_EQ(extras::add(db(), kMain, num(7)).filledNow, QList<int>{0});
     EXPECT_EQ(count(QStringLiteral("select count(*) from extrapol")), 1);
-    EXPECT_FALSE(extras::remove(db(), QStringLiteral("00009999"), 0));
+    EXPECT_FALSE(removeSlot(0, QStringLiteral("00009999")));
 }
 
 TEST_F(ExtraPoliciesTest, AGapIsTheFirstFreeSlotAndRemovalClosesGaps) {

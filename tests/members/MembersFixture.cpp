@@ -55,6 +55,13 @@ void MembersTest::givenPremium(int company, int plan, int memberType, int premiu
               {company, plan, memberType, premium, QString::number(insurer), cover});
 }
 
+void MembersTest::openOn(MainWindow& desk, const QString& number) {
+    desk.welcome->BitBtn1->click();
+    MembersPanel& p = *desk.get<MembersPanel>();
+    if (p.EditFind->text() == number) p.EditFindChange(p.EditFind);
+    else p.EditFind->setText(number);
+}
+
 db::Row MembersTest::memberRow(const QString& tranid) {
     return db().query(QStringLiteral("select * from lededata where tranid = ?"), {tranid}).first();
 }

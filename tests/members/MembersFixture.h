@@ -58,6 +58,8 @@ protected:
         if (m->EditFind->text() == number) m->EditFindChange(m->EditFind);
         else m->EditFind->setText(number);
     }
+    // Opens the member on a desk's member panel, from the welcome panel.
+    static void openOn(MainWindow& desk, const QString& number);
     db::Row memberRow(const QString& tranid);
     int count(const QString& sql, const db::Params& p = {});
 

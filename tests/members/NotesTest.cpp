@@ -63,16 +63,23 @@ TEST_F(NotesTest, SavingWritesTheTextAndIsAuditedOnlyWhenANoteWasSaved) {
     const QString id = note(kMember, QStringLiteral("2016/1/8"), QStringLiteral("Called"));
     const QString other = note(QStringLiteral("00005678"), QStringLiteral("2016/1/8"), QStringLiteral("Other"));
 
-    EXPECT_EQ(notes::save(db(), s, kMember, id, QStringLiteral("Wants a new card.")), notes::Result::Done);
-    // Saving the same text again still counts as saved.
-    EXPECT_EQ(notes::save(db(), s, kMember, id, QStringLiteral("Wants a new card.")), notes::Result::Done);
+    const auto save = [&](const QString& tranid, const QString& text) {
+        return notes::save(db(), s, kMember, tranid, text, notes::opened(db(), kMember, tranid, QStringLiteral("New"))).result;
+    };
+    EXPECT_EQ(save(id, QStringLiteral("Wants a new card.")), notes::Result::Done);
+    // Saving the text the note already holds writes nothing and is not audited.
+    const notes::Saved again = notes::save(db(), s, kMember, id, QStringLiteral("Wants a new card."),
+                                           notes::opened(db(), kMember, id, QStringLiteral("Wants a new card.")));
+    EXPECT_EQ(again.result, notes::Result::Done);
+    EXPECT_EQ(again.edit.kind, edits::Saved::Unchanged);
     // No note opened yet, or another member's note: nothing saved, no audit row.
-    EXPECT_EQ(notes::save(db(), s, kMember, QString(), QStringLiteral("x")), notes::Result::NotFound);
-    EXPECT_EQ(notes::save(db(), s, kMember, other, QStringLiteral("x")), notes::Result::NotFound);
+    EXPECT_EQ(save(QString(), QStringLiteral("x")), notes::Result::NotFound);
+    const edits::Memory otherNote = notes::opened(db(), QStringLiteral("00005678"), other, QStringLiteral("New"));
+    EXPECT_EQ(notes::save(db(), s, kMember, other, QStringLiteral("x"), otherNote).result, notes::Result::NotFound);
 
     EXPECT_EQ(notes::text(db(), kMember, id), std::optional<QString>(QStringLiteral("Wants a new card.")));
     EXPECT_EQ(notes::text(db(), QStringLiteral("00005678"), other), std::optional<QString>(QStringLiteral("New")));
-    EXPECT_EQ(auditsOf(kMember), (QStringList{QStringLiteral("Note updated."), QStringLiteral("Note updated.")}));
+    EXPECT_EQ(auditsOf(kMember), QStringList{QStringLiteral("Note updated.")});
 }
 
 TEST_F(NotesTest, ErasingNeedsTheRightAndRemovesOnlyThatNoteOfTheOpenMember) {

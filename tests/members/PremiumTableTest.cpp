@@ -93,7 +93,8 @@ TEST_F(PremiumTableTest, AChangedRowKeepsItsJoiningFee) {
     e.memberType = QStringLiteral("MAIN MEMBER");
     e.insurer = premiums::maskedCents(QStringLiteral("0.05"));
     e.commission = QStringLiteral("R 12.00");
-    ASSERT_EQ(premiums::save(db(), e, id), premiums::Refusal::None);
+    const edits::Memory opened = premiums::opened(db(), premiums::list(db())[0], premiums::Entry{});
+    ASSERT_EQ(premiums::save(db(), e, id, opened), premiums::Refusal::None);
     const db::Row r = only();
     EXPECT_EQ(r.toInt(u"MemberTypeID"), 0);
     EXPECT_EQ(r.toInt(u"GroupID"), 3);
@@ -101,7 +102,7 @@ TEST_F(PremiumTableTest, AChangedRowKeepsItsJoiningFee) {
     EXPECT_EQ(r.toInt(u"PremNoMPaid"), 3);
     EXPECT_EQ(r.str(u"InsurerContr"), "5");
     EXPECT_EQ(r.str(u"comision"), "1200");
-    EXPECT_EQ(premiums::save(db(), e, QStringLiteral("999")), premiums::Refusal::NotFound);
+    EXPECT_EQ(premiums::save(db(), e, QStringLiteral("999"), opened), premiums::Refusal::NotFound);
 }
 
 TEST_F(PremiumTableTest, RefusalsSayWhatIsWrongAndWriteNothing) {

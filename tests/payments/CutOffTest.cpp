@@ -55,8 +55,8 @@ TEST_F(CutOffTest, AnEmptyTableShowsTheProposedDatesAndASaveKeepsThem) {
 
     shown.debit[4] = QDate(2016, 1, 11);
     shown.stop[1] = QDate(2016, 2, 12);
-    cutoff::saveDebit(db(), s, today, shown.debit);
-    cutoff::saveStop(db(), s, today, shown.stop);
+    cutoff::saveDebit(db(), s, today, shown.debit, shown.debitMemory);
+    cutoff::saveStop(db(), s, today, shown.stop, shown.stopMemory);
     EXPECT_EQ(rows("Debit"), 9);
     EXPECT_EQ(rows("Stop"), 5);
     EXPECT_EQ(one(QStringLiteral("select cutdate from cutdate where debitdate = '2016/2/15'")).date(u"cutdate"), QDate(2016, 1, 11));
@@ -64,15 +64,31 @@ TEST_F(CutOffTest, AnEmptyTableShowsTheProposedDatesAndASaveKeepsThem) {
     EXPECT_EQ(cutoff::load(db(), today).debit, shown.debit);
     EXPECT_EQ(cutoff::load(db(), today).stop, shown.stop);
 
-    // A second save updates every row and adds none; the last user wins.
+    // A second save from the panel opened again writes only the date changed and adds no row.
     s.UserName = QStringLiteral("Ben Clerk");
+    shown = cutoff::load(db(), today);
     shown.debit[0] = QDate(2015, 12, 10);
-    cutoff::saveDebit(db(), s, today, shown.debit);
-    cutoff::saveStop(db(), s, today, shown.stop);
+    EXPECT_EQ(cutoff::saveDebit(db(), s, today, shown.debit, shown.debitMemory).written, QStringList{QStringLiteral("2016/1/01")});
+    EXPECT_EQ(cutoff::saveStop(db(), s, today, shown.stop, shown.stopMemory).kind, edits::Saved::Unchanged);
     EXPECT_EQ(rows("Debit"), 9);
     EXPECT_EQ(rows("Stop"), 5);
-    EXPECT_EQ(number(QStringLiteral("select count(*) from cutdate where `user` = 'Ben Clerk'")), 14);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from cutdate where `user` = 'Ben Clerk'")), 1);
     EXPECT_EQ(cutoff::load(db(), today).debit[0], QDate(2015, 12, 10));
+}
+
+TEST_F(CutOffTest, AProposedDateLeftAloneDoesNotTakeARunAnotherSaveGaveARowMeanwhile) {
+    const QDate today(2016, 1, 20);
+    cutoff::Dates mine = cutoff::load(db(), today), theirs = cutoff::load(db(), today);
+    theirs.debit[5] = QDate(2016, 1, 30);
+    ASSERT_EQ(cutoff::saveDebit(db(), s, today, theirs.debit, theirs.debitMemory).kind, edits::Saved::Written);
+    mine.debit[3] = QDate(2016, 1, 12);
+    const edits::Saved out = cutoff::saveDebit(db(), s, today, mine.debit, mine.debitMemory);
+    EXPECT_EQ(out.kind, edits::Saved::Written);
+    EXPECT_EQ(out.written, QStringList{QStringLiteral("2016/2/01")});
+    const cutoff::Dates now = cutoff::load(db(), today);
+    EXPECT_EQ(now.debit[5], QDate(2016, 1, 30));
+    EXPECT_EQ(now.debit[3], QDate(2016, 1, 12));
+    EXPECT_EQ(rows("Debit"), 9);
 }
 
 TEST_F(CutOffTest, AStopDateOnTheFirstOrLastDayKeepsItsOneRow) {
@@ -81,9 +97,9 @@ TEST_F(CutOffTest, AStopDateOnTheFirstOrLastDayKeepsItsOneRow) {
     d.stop[0] = QDate(2016, 1, 1);
     d.stop[1] = QDate(2016, 2, 29);   // the last day of a leap February
     d.stop[2] = QDate(2016, 3, 31);
-    cutoff::saveStop(db(), s, today, d.stop);
+    cutoff::saveStop(db(), s, today, d.stop, d.stopMemory);
     EXPECT_EQ(cutoff::load(db(), today).stop, d.stop);
-    cutoff::saveStop(db(), s, today, d.stop);
+    cutoff::saveStop(db(), s, today, d.stop, d.stopMemory);
     EXPECT_EQ(rows("Stop"), 5);
 }
 
@@ -92,8 +108,8 @@ TEST_F(CutOffTest, TheWindowsFollowTodayAcrossTheYearEnd) {
     cutoff::Dates nov = cutoff::load(db(), QDate(2015, 11, 30));
     for (int i = 0; i < 9; ++i) nov.debit[i] = nov.debit[i].addDays(1);
     for (int i = 0; i < 5; ++i) nov.stop[i] = nov.stop[i].addDays(1);
-    cutoff::saveDebit(db(), s, QDate(2015, 11, 30), nov.debit);
-    cutoff::saveStop(db(), s, QDate(2015, 11, 30), nov.stop);
+    cutoff::saveDebit(db(), s, QDate(2015, 11, 30), nov.debit, nov.debitMemory);
+    cutoff::saveStop(db(), s, QDate(2015, 11, 30), nov.stop, nov.stopMemory);
 
     const cutoff::Dates jan = cutoff::load(db(), QDate(2016, 1, 2));
     // The January runs were the last three of November's panel; February and March have no rows yet.
@@ -102,7 +118,7 @@ TEST_F(CutOffTest, TheWindowsFollowTodayAcrossTheYearEnd) {
     EXPECT_EQ(jan.debit[8], QDate(2016, 2, 9));
     EXPECT_EQ(jan.stop.mid(0, 3), nov.stop.mid(2, 3));
     EXPECT_EQ(jan.stop[3], QDate(2016, 4, 9));
-    cutoff::saveStop(db(), s, QDate(2016, 1, 2), jan.stop);
+    cutoff::saveStop(db(), s, QDate(2016, 1, 2), jan.stop, jan.stopMemory);
     EXPECT_EQ(rows("Stop"), 7);   // November and December's rows stay; April and May are new
 }
 

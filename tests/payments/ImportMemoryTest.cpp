@@ -1,11 +1,10 @@
-// A payment file is read in little more than its size: the import of a file
-// of short lines runs in a process of its own whose data may grow by three
-// times the file's size plus 64 MB, and nothing more.
+// A payment file is read in bounded memory: the import of a 64 MB file of
+// short lines runs in a process of its own whose resident memory may grow by
+// less than half the file's size at its peak.
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
-#include <sys/resource.h>
 
 #include "../members/MembersFixture.h"
 #include "payments/ImportRun.h"
@@ -18,11 +17,11 @@ namespace {
 const char* const kFileVar = "HVX_IMPORT_MEMORY_FILE";
 const char* const kDatabaseVar = "HVX_IMPORT_MEMORY_DATABASE";
 
-qint64 dataKb() {
+qint64 statusKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmData:")) return l.mid(7).trimmed().split(' ').value(0).toLongLong();
+        if (l.startsWith(field)) return l.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -39,32 +38,32 @@ TEST(ImportMemoryChild, ImportsWithinItsLimit) {
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
     imports::Options o;
     o.reportsFolder = QFileInfo(path).dir().filePath(QStringLiteral("reports"));
-    const qint64 now = dataKb();
-    ASSERT_GT(now, 0);
-    const rlimit limit{rlim_t(now * 1024 + 3 * QFileInfo(path).size() + 64ll * 1024 * 1024),
-                       rlim_t(now * 1024 + 3 * QFileInfo(path).size() + 64ll * 1024 * 1024)};
-    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
-    try {
-        const imports::Outcome out = imports::importFile(*c, s, imports::Kind::StopOrders, path, o);
-        EXPECT_EQ(out.status, imports::Outcome::Status::Done) << out.message.toStdString();
-        EXPECT_EQ(out.lines, int(QFileInfo(path).size() / 3));
-    } catch (const std::bad_alloc&) {
-        FAIL() << "the import needed more memory than three times the file's size and 64 MB";
+    // The peak from here on is the import's own.
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly)) clear.write("5");
     }
+    const qint64 before = statusKb("VmRSS:");
+    ASSERT_GT(before, 0);
+    const imports::Outcome out = imports::importFile(*c, s, imports::Kind::StopOrders, path, o);
+    const qint64 peak = statusKb("VmHWM:");
+    EXPECT_EQ(out.status, imports::Outcome::Status::Done) << out.message.toStdString();
+    EXPECT_EQ(out.lines, int(QFileInfo(path).size() / 3));
+    EXPECT_LT((peak - before) * 1024, QFileInfo(path).size() / 2) << "grew by " << (peak - before) / 1024 << " MB";
 }
 
 class ImportMemoryTest : public MembersTest {};
 
-TEST_F(ImportMemoryTest, AFileOfShortLinesIsReadInLittleMoreThanItsSize) {
+TEST_F(ImportMemoryTest, AFileOfShortLinesIsReadInBoundedMemory) {
     givenBranches({QStringLiteral("Borelo")});
     db().exec(QStringLiteral("update branch set nextrec = 70 where branchname = 'Borelo'"));
-    // 32 MB of lines of one character that a stop-order file passes over.
+    // 64 MB of lines of one character that a stop-order file passes over.
     const QString path = QDir(tmp->path()).filePath(QStringLiteral("short_lines.txt"));
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         const QByteArray piece = QByteArray("x\r\n").repeated(1 << 18);
-        for (int i = 0; i < 32 * 4 / 3; ++i) f.write(piece);
+        for (int i = 0; i < 64 * 4 / 3; ++i) f.write(piece);
     }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

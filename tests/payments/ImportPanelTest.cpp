@@ -31,6 +31,10 @@ using namespace testing_hvx;
 
 namespace {
 
+// What the waiting panel says while a statement waits for a row another workstation holds.
+const QString kLockWait = QStringLiteral(
+    " answers: this action waits until another workstation's work on the same records is done, at most ");
+
 class ImportPanelTest : public MembersTest {
 protected:
     void SetUp() override {
@@ -163,6 +167,7 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     EXPECT_GT(saved, 0);
     EXPECT_LT(saved, n);
     EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line "))) << p->ImportSummary->text().toStdString();
+    EXPECT_TRUE(p->Label367->isHidden()) << "a cancelled import is not finished";
     EXPECT_EQ(lastAudit().description, QStringLiteral("Payment import completed."));
 
     dialogs.answers.push_back(dialogs::Answer::Yes);
@@ -172,6 +177,7 @@ TEST_F(ImportPanelTest, CancelStopsBetweenLinesAndStartContinuesWhereItStopped) 
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), n);
     EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), n);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata where bettot = '2024-04-30'")), n);
+    EXPECT_FALSE(p->Label367->isHidden());
 }
 
 TEST_F(ImportPanelTest, AnImportRunningOnAnotherWorkstationIsNotOfferedToContinue) {
@@ -317,7 +323,9 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
         QObject::connect(&look, &QTimer::timeout, [&] {
             if (!waiting->isVisible() || !waiting->CancelWait->isEnabled()) return;
             panelShown = true;
-            if (c.cancel && !cancelled && waiting->WaitWhat->text().startsWith(QStringLiteral("Reading the next lines"))) {
+            // The wait for the group read ahead tells the lock wait it is.
+            if (c.cancel && !cancelled && waiting->WaitWhat->text().startsWith(QStringLiteral("The database server at ")) &&
+                waiting->WaitWhat->text().contains(kLockWait)) {
                 cancelled = true;
                 sinceCancel.start();
                 waiting->CancelWait->click();
@@ -370,6 +378,96 @@ TEST_F(ImportPanelTest, ALargeImportWaitsBehindThePanelForARowHeldElsewhere) {
         p->ExitImport->click();
         win.reset();
     }
+}
+
+// A first group of lines mostly refused (members not on file, payments
+// posted already from another file) before a group one of whose rows another
+// workstation holds: the first group's good lines stand and the bar shows
+// them while the row is still held, the waiting panel tells the lock wait,
+// and Cancel says after which line the run stopped.
+TEST_F(ImportPanelTest, AFirstGroupOfRefusedLinesIsPostedWhileTheNextWaitsForARowHeldElsewhere) {
+    open();
+    auto* waiting = win->findChild<WaitingPanel*>();
+    ASSERT_TRUE(waiting);
+    debitFile(204, QStringLiteral("members.csv"));   // members 5001 to 5204 with their debit orders
+    auto no = [](int i) { return QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')); };
+    auto fileOf = [&](const QString& name, const QStringList& members) {
+        QStringList lines = {QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")};
+        for (const QString& m : members) lines << debitLine(m, QStringLiteral("J DOE"), QStringLiteral("10000"), QStringLiteral("Successful"));
+        const QString path = QDir(tmp->path()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+        return path;
+    };
+    start(fileOf(QStringLiteral("earlier.csv"), {no(5001), no(5002)}), QStringLiteral("Debit Orders"));
+    ASSERT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 2);
+    // Group one: two repeats, two good lines, 996 members not on file; group two: 200 good lines.
+    QStringList members = {no(5001), no(5002), no(5003), no(5004)};
+    for (int i = 0; i < 996; ++i) members << no(7000000 + i);
+    for (int i = 5005; i <= 5204; ++i) members << no(i);
+    const QString path = fileOf(QStringLiteral("mostly_refused.csv"), members);
+
+    auto other = newConnection();
+    other->exec(QStringLiteral("begin"));
+    other->query(QStringLiteral("select tranid from lededata where lidno = ? for update"), {no(5100)});
+    std::atomic<bool> letGo{false};
+    std::thread holder([&] {
+        try {
+            for (int ms = 0; ms < 20000 && !letGo; ms += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            other->exec(QStringLiteral("rollback"));
+        } catch (const std::exception& e) {
+            failTest(std::string("the other workstation: ") + e.what());
+        }
+    });
+    auto look = newConnection();
+    int postedWhileHeld = -1, barWhileHeld = -1;
+    qint64 waitedFor = -1;
+    bool cancelled = false;
+    QElapsedTimer run;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (cancelled || !waiting->isVisible() || !waiting->CancelWait->isEnabled()) return;
+        if (!waiting->WaitWhat->text().startsWith(QStringLiteral("The database server at ")) || !waiting->WaitWhat->text().contains(kLockWait))
+            return;
+        waitedFor = run.elapsed();
+        barWhileHeld = p->Probar1->value();
+        std::thread count([&] {
+            try {
+                postedWhileHeld = int(look->query(QStringLiteral("select count(*) as n from lidkwit")).first().toInt(u"n"));
+            } catch (const std::exception& e) {
+                failTest(std::string("the look at the receipts: ") + e.what());
+            }
+        });
+        count.join();
+        cancelled = true;
+        waiting->CancelWait->click();
+    });
+    poll.start();
+    run.start();
+    start(path, QStringLiteral("Debit Orders"));
+    poll.stop();
+    letGo = true;
+    holder.join();
+    ASSERT_TRUE(cancelled) << p->ImportSummary->text().toStdString();
+    EXPECT_LT(waitedFor, 8000);
+    EXPECT_EQ(postedWhileHeld, 4);
+    EXPECT_EQ(barWhileHeld, 1003 * 100 / 1203);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 2, ")) && p->ImportSummary->text().contains(QStringLiteral("already imported 2")))
+        << p->ImportSummary->text().toStdString();
+    EXPECT_TRUE(p->ImportSummary->text().contains(QStringLiteral(" Cancelled after line 1003 of 1203.")))
+        << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 4);
+
+    // Start again goes on with the second group.
+    dialogs.answers.push_back(dialogs::Answer::Yes);
+    p->StartImport->click();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(p->ImportSummary->text().startsWith(QStringLiteral("Receipted 200,"))) << p->ImportSummary->text().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 204);
+    EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 204);
 }
 
 // Cancel on the waiting panel while the write of a group read ahead waits

@@ -37,6 +37,12 @@ protected:
                     QStringLiteral("470010"), QStringLiteral("25"), QDate(2024, 7, 1)};
         ch.stop = {QStringLiteral("01 Health"), QStringLiteral("07 Provincial"), QStringLiteral("S-991"), QStringLiteral("Dept Health"),
                    QStringLiteral("7001015009086"), QDate(2024, 8, 1)};
+        return reopened(ch);
+    }
+    // As a tab filled from the rows now, all its fields then entered: every field is written.
+    accounts::Changes reopened(accounts::Changes ch) {
+        ch.member.fill(accounts::loadAccount(db(), tranid).onFile, {});
+        ch.details.fill(accounts::loadDetails(db(), kMember, true, kToday).onFile, {});
         return ch;
     }
     void givenDetails(const QString& lidno, const QString& account, const QString& dat1 = QStringLiteral("2020/2/1"),
@@ -223,6 +229,7 @@ TEST_F(PaymentMethodTest, AReceiptLandingBetweenLoadAndSaveKeepsItsPaidUntilDate
     EXPECT_EQ(db().query(QStringLiteral("select bettot from lededata where tranid = ?"), {tranid}).first().date(u"bettot"), moved);
 
     // The operator changed it too: the receipt's stands, the rest is saved and the operator is told.
+    ch = reopened(ch);
     ch.paidTo = QDate(2024, 12, 31);
     ch.payPoint = QStringLiteral("PP 99");
     out = accounts::save(db(), s, ch);

@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRectF>
 #include <QtGui/QImage>
 #include <QtPdf/QPdfDocument>
@@ -89,6 +90,37 @@ TEST_F(PrintQueueTest, ASlipAndThePaymentHistoryReadBackFromTheirQueues) {
     EXPECT_TRUE(lines[3].startsWith(QLatin1String("1 15/Jun/2024 200 Cash"))) << lines[3].toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("End ..."));
     expectApart(history);
+}
+
+// On a printer that writes files a receipt is one job, named as its slip: the
+// drawer kick does not come out as a second, blank page, and the drawer button
+// says why it opens nothing.
+TEST_F(PrintQueueTest, AReceiptOnAPdfPrinterIsOneJobNamedAsItsSlip) {
+    HVX_NEEDS_CUPS();
+    cashier();
+    realQueues();
+    print::setRawSender({});   // the kick goes the real way, through the scheduler
+    win->session.PrintSpaceRec = win->session.PrintSpaceRep = 30;
+    const QString receiptQueue = QStringLiteral("Receipt");
+    const qsizetype before = CupsPdf::jobTitles(receiptQueue).size();
+
+    receipt(QStringLiteral("200"));
+    ASSERT_EQ(receiptRows().size(), 1u);
+    const QString number = receiptRows()[0].str(u"KWITNO");
+    EXPECT_EQ(CupsPdf::jobTitles(receiptQueue).mid(before), QStringList{QStringLiteral("Receipt ") + number});
+    const QString pdf = CupsPdf::get().waitForPdf();
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF came out of the queue";
+    EXPECT_EQ(CupsPdf::queueOf(pdf), receiptQueue);
+    EXPECT_TRUE(readPdf(pdf).find(QStringLiteral("Receipt Nr : ") + number));
+    // The file is named by the job's title, and by nothing else.
+    const QString file = QFileInfo(pdf).fileName();
+    EXPECT_TRUE(file.startsWith(QStringLiteral("Receipt_%1-job_").arg(number)) && file.endsWith(QLatin1String(".pdf")))
+        << file.toStdString();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+
+    r->Button29->click();
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("The printer \"Receipt\" has no cash drawer: it writes its jobs to files.")});
+    EXPECT_EQ(CupsPdf::jobTitles(receiptQueue).size(), before + 1);
 }
 
 // Whatever printed last, a slip goes to the slip printer and its drawer opens there.

@@ -171,7 +171,10 @@ QString CupsPdf::addQueue(const QString& name) {
     const QString err = run(lpadmin_, {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                                        QStringLiteral("cups-pdf:/") + instance, QStringLiteral("-P"), QLatin1String(kPpd),
                                        // Poppler's cairo renderer keeps the text readable in the PDF.
-                                       QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
+                                       QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo"),
+                                       // The file is named by the job's title: the title cups-pdf reads out of
+                                       // the PostScript carries the tail of an earlier line with it.
+                                       QStringLiteral("-o"), QStringLiteral("TitlePref=1")},
                             socket_);
     // lpadmin warns that drivers are deprecated; only a failure counts.
     return err.contains(QLatin1String("deprecated")) ? QString() : err;
@@ -220,6 +223,18 @@ QString CupsPdf::waitForPdf(int timeoutMs) {
 }
 
 QString CupsPdf::queueOf(const QString& pdf) { return QFileInfo(pdf).dir().dirName(); }
+
+QStringList CupsPdf::jobTitles(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toLocal8Bit().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<std::pair<int, QString>> byId;
+    for (int i = 0; i < n; ++i) byId.emplace_back(jobs[i].id, QString::fromUtf8(jobs[i].title));
+    cupsFreeJobs(n, jobs);
+    std::sort(byId.begin(), byId.end());
+    QStringList out;
+    for (const auto& j : byId) out << j.second;
+    return out;
+}
 
 QStringList PdfRead::texts(int page) const {
     QStringList out;

@@ -22,6 +22,8 @@ public:
     QString waitForPdf(int timeoutMs = 90000);
     // The queue that wrote a PDF file waitForPdf gave (each queue writes into a folder of its own).
     static QString queueOf(const QString& pdf);
+    // The titles of the jobs the queue was given so far, oldest first.
+    static QStringList jobTitles(const QString& queue);
     // One more PDF-writing queue; the error text, empty when it stands.
     QString addQueue(const QString& name);
 

@@ -99,19 +99,6 @@ bool until(const Cluster& c, const db::Settings& account, int i, bool synced) {
     return false;
 }
 
-bool isolate(const Cluster& c, const db::Settings& account, int i, bool on) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        try {
-            db::Settings s = account;
-            s.database.clear();
-            c.open(i, s)->exec(QStringLiteral("set global wsrep_provider_options = 'gmcast.isolate=%1'").arg(on ? 1 : 0));
-            return until(c, account, i, !on);
-        } catch (const db::Error&) {
-            std::this_thread::sleep_for(200ms);
-        }
-    }
-    return false;
-}
 
 // A killed node leaves its pid file and pids wrap: the number is signalled
 // only while its command line still names that node's data folder.
@@ -137,6 +124,20 @@ void pumpUntil(const std::atomic<bool>& done) {
 }
 
 }  // namespace
+
+bool isolate(const Cluster& c, const db::Settings& account, int i, bool on) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        try {
+            db::Settings s = account;
+            s.database.clear();
+            c.open(i, s)->exec(QStringLiteral("set global wsrep_provider_options = 'gmcast.isolate=%1'").arg(on ? 1 : 0));
+            return until(c, account, i, !on);
+        } catch (const db::Error&) {
+            std::this_thread::sleep_for(200ms);
+        }
+    }
+    return false;
+}
 
 OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Outage& o) {
     OutageSeen seen;
@@ -297,6 +298,13 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
         const QString text = p->findChild<QLabel*>(QStringLiteral("WaitWhat"))->text();
         if (!seen.panels.contains(text)) seen.panels << text;
     });
+    // What the ticker says meanwhile (its tick's check runs on a connection of its own).
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (win->tickerShown && !win->tickerText.isEmpty() && !seen.tickers.contains(win->tickerText)) seen.tickers << win->tickerText;
+    });
+    ticker.start();
     panel.start();
     Ticks ticks;
     told.since.start();
@@ -307,6 +315,7 @@ OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Out
     save();
     seen.saveMs = took.elapsed();
     pumpUntil(ended);
+    ticker.stop();
     outage.join();
     if (!ok) seen.problem = QStringLiteral("the outage could not be made or ended");
     if (!thrown.empty()) seen.problem += QStringLiteral(": ") + QString::fromStdString(thrown);

@@ -28,6 +28,7 @@ struct OutageSeen {
     qint64 longestGapMs = 0;   // the window's events waited this long at most
     QStringList errors, messages;   // what the cashier was told, in boxes
     QStringList panels;        // what the waiting panel said, each text once
+    QStringList tickers;       // what the ticker said while the outage lasted, each text once
     QString at, next;          // node 2 as the window reaches it, and node 1 ("host:port")
     qint64 firstWordMs = -1;   // from the outage's start to the first box; -1: none
     qint64 newRecMs = 0, saveMs = 0;   // how long New Rec and Save took
@@ -38,6 +39,10 @@ struct OutageSeen {
 };
 
 inline void PrintTo(const Outage& o, std::ostream* os) { *os << o.name().toStdString(); }
+
+// Cuts node i off from the others (`on`), or lets it join them again; true
+// once the node says so.
+bool isolate(const Cluster& c, const db::Settings& account, int i, bool on);
 
 // `base`: the account and the cluster database, made with every table.
 OutageSeen runOutage(const Cluster& cluster, const db::Settings& base, const Outage& o);

@@ -378,7 +378,14 @@ public:
     // Waits for work of the window's that runs on another thread
     // (`finished(ms)` as Waiting::Work says): on the window's thread behind
     // the waiting panel, whose Cancel calls `cancel` once; elsewhere plainly.
-    void await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel);
+    // `state`, when given, says what the wait is as it stands (Waiting::Work).
+    void await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel,
+               const std::function<QString()>& state = {});
+    // From any thread: the statement in flight waits for a row or table
+    // another session holds.
+    bool waitsForLock() const;
+    // What the operator is told while a statement waits for such a lock.
+    QString lockWaitText() const;
     // The node the session is on ("host:port").
     QString node() const;
     // The branch's node list (Settings::nodes): the session moves to the

@@ -67,7 +67,8 @@ void Lane::loop() {
 
 bool Connection::onWindow() const { return window::home(waiting); }
 
-void Connection::await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel) {
+void Connection::await(const QString& what, const std::function<bool(int ms)>& finished, const std::function<void()>& cancel,
+                       const std::function<QString()>& state) {
     if (!onWindow()) {
         while (!finished(100)) {
         }
@@ -77,6 +78,7 @@ void Connection::await(const QString& what, const std::function<bool(int ms)>& f
     w.what = what;
     w.finished = finished;
     w.cancel = cancel;
+    w.state = state;
     waiting->during(w);
     if (!waiting_) waiting->over();
 }
@@ -95,14 +97,7 @@ void Connection::awaitLane(const QString& what) {
     }
     Waiting::Work w;
     w.what = what.isEmpty() ? QStringLiteral("The database server at %1 has not answered yet").arg(node()) : what;
-    // The server answers, and the statement waits for another workstation's
-    // work: how long at most, and what then.
-    const int most = settings().lockWaitSeconds * std::max(1, std::min(3, settings().retryAttempts));
-    const QString locked = QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
-                                          "work on the same records is done, at most %2 seconds in all. If that work is not done "
-                                          "by then, nothing is saved and you are told so.")
-                               .arg(node())
-                               .arg(most);
+    const QString locked = lockWaitText();
     // The server answers, and the program cannot see for what the statement waits.
     const QString working = QStringLiteral("The database server at %1 answers and has not finished this action yet. The program goes "
                                            "on as soon as it has.")
@@ -114,6 +109,19 @@ void Connection::awaitLane(const QString& what) {
     waiting->during(w);
     if (!waiting_) waiting->over();
     i.lastEnd = i.burstFrom = i.clock.elapsed();
+}
+
+bool Connection::waitsForLock() const { return d->lockWait(); }
+
+// The server answers, and the statement waits for another workstation's
+// work: how long at most, and what then.
+QString Connection::lockWaitText() const {
+    const int most = settings().lockWaitSeconds * std::max(1, std::min(3, settings().retryAttempts));
+    return QStringLiteral("The database server at %1 answers: this action waits until another workstation's "
+                          "work on the same records is done, at most %2 seconds in all. If that work is not done "
+                          "by then, nothing is saved and you are told so.")
+        .arg(node())
+        .arg(most);
 }
 
 void Connection::lockWaitRunsAgain(bool on) { d->lockWaitAgain = on; }

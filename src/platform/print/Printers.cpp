@@ -47,6 +47,22 @@ QString lpSend(const QString& printer, const QByteArray& data) {
     return {};
 }
 
+// The device a queue sends its jobs to (its device URI), as the print system
+// tells it; empty when it does not say.
+QString deviceOf(const QString& printer) {
+    QProcess lp;
+    lp.start(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printer});
+    if (!lp.waitForFinished(5000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+        lp.kill();
+        lp.waitForFinished(1000);
+        return {};
+    }
+    const QString key = QStringLiteral("device-uri=");
+    for (const QString& option : QString::fromLocal8Bit(lp.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (option.startsWith(key)) return option.mid(key.size()).trimmed();
+    return {};
+}
+
 // A printer's job: QPrinter lives before the painter that draws on it.
 struct PrinterHolder {
     explicit PrinterHolder(const QPrinterInfo& info) : printer(info, QPrinter::HighResolution) {}
@@ -177,7 +193,20 @@ bool sendRaw(const QString& printer, const QByteArray& data) {
 
 QByteArray drawerKick() { return QByteArray("\x1B\x70\x00\x19\xFA", 5); }
 
-bool openCashDrawer() { return sendRaw(QStringLiteral("Receipt"), drawerKick()); }
+bool hasDrawer(const QString& printer) {
+    // Recorded jobs and a sender set in its place stand for the slip printer's own line.
+    if (recorder || rawSender) return true;
+    const QString name = findPrinter(printer);
+    if (name.isEmpty()) return true;   // sending says it is missing
+    const QString scheme = deviceOf(name).section(QLatin1Char(':'), 0, 0).toLower();
+    return scheme != QLatin1String("cups-pdf") && scheme != QLatin1String("file");
+}
+
+bool openCashDrawer() {
+    const QString receipt = QStringLiteral("Receipt");
+    if (!hasDrawer(receipt)) return false;
+    return sendRaw(receipt, drawerKick());
+}
 
 Recorder::Recorder(QSize p, int d) : page(p), dpi(d) { recorder = this; }
 

@@ -52,7 +52,12 @@ bool sendRaw(const QString& printer, const QByteArray& data);
 
 // ESC p 0 25 250: pulse the drawer pin for 50 ms on, 500 ms off.
 QByteArray drawerKick();
-// Opens the cash drawer hanging on the printer "Receipt".
+// Whether a drawer may hang on the printer: a queue that writes its jobs to
+// files (a PDF printer) has none, and a kick sent to it comes out as a blank page.
+bool hasDrawer(const QString& printer);
+// Opens the cash drawer hanging on the printer "Receipt". False when nothing
+// was sent: a failure is told to the operator; a "Receipt" printer without a
+// drawer is passed over quietly (a slip printed there needs no drawer opened).
 bool openCashDrawer();
 
 // Tests: while a Recorder lives, jobs draw into recording canvases that it

@@ -127,6 +127,9 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w, int 
     d->setDisplayFormat(kShortDate);
     d->setCalendarPopup(true);
     d->setDateRange(kFirstDate, kLastDate);
+    // Day 0 stands for a date not on file: it shows empty (a blank, as an
+    // empty special text would show the date).
+    d->setSpecialValueText(QStringLiteral(" "));
     d->setGeometry(x, y, w, h);
     return d;
 }

@@ -69,8 +69,9 @@ QString longTime(const QTime& t);
 // so a paid-until date moved on from any of them is still a date.
 inline const QDate kFirstDate{1899, 12, 30};
 inline const QDate kLastDate{2099, 12, 31};
-// A date field in the short date format with a calendar; a missing date shows
-// as day 0; dates outside the system's range cannot be entered.
+// A date field in the short date format with a calendar; a missing date is
+// held as day 0 and shows empty; dates outside the system's range cannot be
+// entered. (Lists write their dates with shortDate, day 0 as a date.)
 QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w = 100, int h = 21);
 // Each edit takes at most as many characters as its column holds (lengths
 // by lower-case column name, as db::Connection::textLengths gives them).
