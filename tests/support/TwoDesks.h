@@ -134,4 +134,7 @@ inline void run(const Desks& d, const std::vector<Editor>& editors) {
     }
 }
 
+// A table whose conflicts are told in one message, with no more to check.
+inline void run(ScriptedDialogs& dialogs, MainWindow& a, MainWindow& b, const std::vector<Editor>& editors) { run(Desks{dialogs, a, b}, editors); }
+
 }  // namespace testing_hvx::twodesks
