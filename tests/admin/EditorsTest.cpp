@@ -12,6 +12,7 @@
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
+#include "support/TwoDesks.h"
 
 using namespace testing_hvx;
 
@@ -29,6 +30,7 @@ struct Field {
     std::function<void(SysadminPanel&, const QString&)> set;
     const char* button;
     const char* read;
+    const char* caption;   // as a conflict names it
 };
 
 const Field kReceiptDate{[](SysadminPanel& p) {
@@ -37,20 +39,13 @@ const Field kReceiptDate{[](SysadminPanel& p) {
                              enter(p.Edit137);
                          },
                          [](SysadminPanel& p, const QString& v) { p.SysDat1->setDate(QDate::fromString(v, Qt::ISODate)); }, "Button24",
-                         "select date_format(Bettot, '%Y-%m-%d') from lidkwit where KWITNO = 'R100'"};
+                         "select date_format(Bettot, '%Y-%m-%d') from lidkwit where KWITNO = 'R100'", "The paid-until date"};
 const Field kCredit{[](SysadminPanel& p) {
                         p.Edit140->setText(QStringLiteral("12345678"));
                         enter(p.Edit140);
                     },
                     [](SysadminPanel& p, const QString& v) { p.Edit141->setText(v); }, "Button39",
-                    "select group_concat(distinct krediet) from lededata where lidno = '12345678'"};
-
-struct Editor {
-    const char* name;
-    Field a, b;
-    QStringList valuesA;   // A's, then B's and A's again on the same field
-    QString valueB;
-};
+                    "select group_concat(distinct krediet) from lededata where lidno = '12345678'", "The credit"};
 
 class EditorsTest : public AppTest {
 protected:
@@ -61,13 +56,15 @@ protected:
         return p;
     }
     QString one(const char* sql) { return db().query(QString::fromLatin1(sql)).first().str(0); }
+    // A correction row: this desk's value, the other desk's on it, and this desk's over it.
+    twodesks::Field field(const Field& f, const char* one, const char* two = "", const char* three = "") {
+        return {[f](MainWindow& w, const QString& v) { f.set(*w.get<SysadminPanel>(), v); },
+                [f](MainWindow& w) { w.get<SysadminPanel>()->tool(f.button)->click(); }, [this, f](qlonglong) { return this->one(f.read); },
+                QString::fromLatin1(one), QString::fromLatin1(two), QString::fromLatin1(f.caption), false, QString::fromLatin1(three)};
+    }
 };
 
 TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
-    const Editor editors[] = {
-        {"receipt's paid-until date", kReceiptDate, kCredit, {"2024-07-31", "2024-08-31", "2024-09-30"}, "40"},
-        {"member's credit", kCredit, kReceiptDate, {"50", "60", "70"}, "2024-06-30"},
-    };
     Operator a;
     a.code = QStringLiteral("ORIN");
     a.name = QStringLiteral("Orin Admin");
@@ -75,42 +72,26 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     auto deskA = makeWindow();
     login(*deskA, a.code, a.password);
     MainWindow& deskB = secondDesk();
-    for (const Editor& e : editors) {
-        SCOPED_TRACE(e.name);
-        SysadminPanel& pa = openAdmin(*deskA);
-        SysadminPanel& pb = openAdmin(deskB);
-        db().exec(QStringLiteral("delete from lidkwit"));
-        db().exec(QStringLiteral("delete from lededata"));
-        db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, BEDRAG, DATUM, Bettot) values ('12345678', 'R100', '150', '2024-06-01', "
-                                 "'2024-05-31')"));
-        db().exec(QStringLiteral("insert into lededata (lidno, krediet, branch) values ('12345678', 0, 'Borelo'), ('12345678', 0, 'Borelo')"));
-
-        // B changes what A leaves alone, A its own: both stand.
-        e.a.keys(pa);
-        e.b.keys(pb);
-        e.b.set(pb, e.valueB);
-        pb.tool(e.b.button)->click();
-        e.a.set(pa, e.valuesA[0]);
-        pa.tool(e.a.button)->click();
-        EXPECT_EQ(one(e.b.read), e.valueB);
-        EXPECT_EQ(one(e.a.read), e.valuesA[0]) << pa.Edit6->text().toStdString();
-
-        // Both change the same value: A is told and writes nothing, until A presses again.
-        e.a.keys(pa);
-        e.a.keys(pb);
-        e.a.set(pb, e.valuesA[1]);
-        pb.tool(e.a.button)->click();
-        ASSERT_EQ(one(e.a.read), e.valuesA[1]);
-        const qsizetype audited = audits().size();
-        e.a.set(pa, e.valuesA[2]);
-        pa.tool(e.a.button)->click();
-        EXPECT_TRUE(pa.Edit6->text().contains(QStringLiteral(" is now "))) << pa.Edit6->text().toStdString();
-        EXPECT_EQ(one(e.a.read), e.valuesA[1]);
-        EXPECT_EQ(qsizetype(audits().size()), audited) << "no audit row for a value that did not go in";
-        pa.tool(e.a.button)->click();
-        EXPECT_EQ(one(e.a.read), e.valuesA[2]);
-        EXPECT_EQ(qsizetype(audits().size()), audited + 1);
-    }
+    // The receipt and the member as first stored, both rows' keys typed on both desks.
+    const auto keyed = [this](MainWindow& da, MainWindow& db) {
+        SysadminPanel& pa = openAdmin(da);
+        SysadminPanel& pb = openAdmin(db);
+        this->db().exec(QStringLiteral("delete from lidkwit"));
+        this->db().exec(QStringLiteral("delete from lededata"));
+        this->db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, BEDRAG, DATUM, Bettot) values ('12345678', 'R100', '150', '2024-06-01', "
+                                       "'2024-05-31')"));
+        this->db().exec(QStringLiteral("insert into lededata (lidno, krediet, branch) values ('12345678', 0, 'Borelo'), ('12345678', 0, 'Borelo')"));
+        for (SysadminPanel* p : {&pa, &pb})
+            for (const Field* f : {&kReceiptDate, &kCredit}) f->keys(*p);
+        return qlonglong(0);
+    };
+    const std::vector<twodesks::Editor> editors = {
+        {"receipt's paid-until date", keyed, field(kReceiptDate, "2024-07-31", "2024-08-31", "2024-09-30"), field(kCredit, "40")},  // #62
+        {"member's credit", keyed, field(kCredit, "50", "60", "70"), field(kReceiptDate, "2024-06-30")},                             // #62
+    };
+    twodesks::run({dialogs, *deskA, deskB, [](MainWindow& w) { return w.get<SysadminPanel>()->Edit6->text(); }, {},
+                   [this] { return int(audits().size()); }},
+                  editors);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/Security.h"
 #include "shell/WelcomePanel.h"
 #include "support/Fixture.h"
+#include "support/TwoDesks.h"
 
 using namespace testing_hvx;
 
@@ -54,41 +55,7 @@ HelpPanel& openPage(MainWindow& w) {
     return h;
 }
 
-struct Editor {
-    const char* name;
-    std::function<void(MainWindow&)> open;
-    std::function<void(MainWindow&, const QString&)> setA, setB;
-    std::function<QPushButton*(MainWindow&)> save;
-    const char *readA, *readB;   // the fields as the row holds them
-    QStringList a;               // A's value, then B's and A's on the same field
-    QString b;
-};
-
 TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
-    const Editor editors[] = {
-        {"operator details", [](MainWindow& w) { openOperator(w); },
-         [](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->Newname->setText(v); },
-         [](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->ComboBox79->setEditText(v); },
-         [](MainWindow& w) { return w.get<SecurityPanel>()->SaveUser; },
-         "select Name from users where Code = 'BSMITH1'", "select role1 from users where Code = 'BSMITH1'",
-         {"Bea Jones", "Bea Brown", "Bea Green"}, "HOD"},
-        {"operator rights", [](MainWindow& w) { openOperator(w); },
-         [](MainWindow& w, const QString& v) {
-             auto* p = w.get<SecurityPanel>();
-             for (int i : {46, 47}) p->box(i)->setChecked(v.contains(QString::number(i)));
-         },
-         [](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->UBranch->setEditText(v); },
-         [](MainWindow& w) { return w.get<SecurityPanel>()->SaveUser; },
-         "select substr(LidNo, 47, 2) from users where Code = 'BSMITH1'", "select Branch from users where Code = 'BSMITH1'",
-         {"46", "47", "46 47"}, "Castry"},
-        {"help page", [](MainWindow& w) { openPage(w); },
-         [](MainWindow& w, const QString& v) { w.get<HelpPanel>()->Edit351->setText(v); },
-         [](MainWindow& w, const QString& v) { w.get<HelpPanel>()->Edit349->setText(v); },
-         [](MainWindow& w) { return w.get<HelpPanel>()->Button152; },
-         "select nrpages from systemhelp where helpname = 'Receipts'", "select helpdesc from systemhelp where helpname = 'Receipts'",
-         {"3", "4", "5"}, "Issuing and cancelling a receipt"},
-    };
-    const QString rightsRead[] = {QStringLiteral("10"), QStringLiteral("01"), QStringLiteral("11")};
     Operator a;
     givenOperator(a);
     auto deskA = makeWindow();
@@ -96,44 +63,69 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     MainWindow& deskB = secondDesk();
     for (MainWindow* d : {deskA.get(), &deskB})
         d->session.config.set(QStringLiteral("HelpEditors"), a.name + QStringLiteral(",") + deskB.session.UserName);
-    for (const Editor& e : editors) {
-        SCOPED_TRACE(e.name);
-        const bool rights = QString::fromLatin1(e.name) == QLatin1String("operator rights");
-        auto valueA = [&](int i) { return rights ? rightsRead[i] : e.a[i]; };
-        db().exec(QStringLiteral("delete from users where Code = 'BSMITH1'"));
-        Operator bea;
-        bea.code = QStringLiteral("BSMITH1");
-        bea.name = QStringLiteral("Bea Smith");
-        bea.role1 = QStringLiteral("Cashier");
-        givenOperator(bea);
-        db().exec(QStringLiteral("delete from systemhelp"));
-        db().exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw) values ('Receipts', 'Issuing a receipt', 2, 600)"));
-        e.open(*deskA);
-        e.open(deskB);
-
-        // B changes a field A leaves alone, A its own: both stand.
-        e.setB(deskB, e.b);
-        e.save(deskB)->click();
-        e.setA(*deskA, e.a[0]);
-        e.save(*deskA)->click();
-        EXPECT_EQ(one(QString::fromLatin1(e.readB)), e.b);
-        EXPECT_EQ(one(QString::fromLatin1(e.readA)), valueA(0));
-
-        // Both change the same field: A is told and writes nothing, until A presses again.
-        e.open(*deskA);
-        e.open(deskB);
-        e.setA(deskB, e.a[1]);
-        e.save(deskB)->click();
-        ASSERT_EQ(one(QString::fromLatin1(e.readA)), valueA(1));
-        dialogs.messages.clear();
-        e.setA(*deskA, e.a[2]);
-        e.save(*deskA)->click();
-        EXPECT_TRUE(dialogs.messages.value(0).contains(QStringLiteral(" is now "))) << dialogs.messages.value(0).toStdString();
-        EXPECT_EQ(one(QString::fromLatin1(e.readA)), valueA(1));
-        e.save(*deskA)->click();
-        EXPECT_EQ(one(QString::fromLatin1(e.readA)), valueA(2));
-        EXPECT_EQ(one(QString::fromLatin1(e.readB)), e.b);
-    }
+    // Bea Smith and the help page open on both desks: as first stored for a
+    // row's first round, as that round left them for its second.
+    int rounds = 0;
+    const auto stored = [this, &rounds](std::function<void(MainWindow&)> open) {
+        return [this, open, &rounds](MainWindow& da, MainWindow& db) {
+            if (rounds++ % 2) {
+                open(da);
+                open(db);
+                return qlonglong(0);
+            }
+            this->db().exec(QStringLiteral("delete from users where Code = 'BSMITH1'"));
+            Operator bea;
+            bea.code = QStringLiteral("BSMITH1");
+            bea.name = QStringLiteral("Bea Smith");
+            bea.role1 = QStringLiteral("Cashier");
+            givenOperator(bea);
+            this->db().exec(QStringLiteral("delete from systemhelp"));
+            this->db().exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw) values ('Receipts', 'Issuing a receipt', 2, 600)"));
+            open(da);
+            open(db);
+            return qlonglong(0);
+        };
+    };
+    // A field: typed, saved, read as SQL; this desk's value, the other desk's on it, and this desk's over it.
+    const auto field = [this](std::function<void(MainWindow&, const QString&)> set, std::function<QPushButton*(MainWindow&)> save, const char* read,
+                              const char* one, const char* two = "", const char* three = "", const char* caption = "") {
+        return twodesks::Field{set,
+                               [save](MainWindow& w) { save(w)->click(); },
+                               [this, read](qlonglong) { return this->one(QString::fromLatin1(read)); },
+                               QString::fromLatin1(one),
+                               QString::fromLatin1(two),
+                               QString::fromLatin1(caption),
+                               false,
+                               QString::fromLatin1(three)};
+    };
+    const auto saveUser = [](MainWindow& w) { return w.get<SecurityPanel>()->SaveUser; };
+    const auto savePage = [](MainWindow& w) { return w.get<HelpPanel>()->Button152; };
+    twodesks::Field rights = field(
+        [](MainWindow& w, const QString& v) {
+            auto* p = w.get<SecurityPanel>();
+            for (int i : {46, 47}) p->box(i)->setChecked(v.contains(QString::number(i)));
+        },
+        saveUser, "select substr(LidNo, 47, 2) from users where Code = 'BSMITH1'", "46", "47", "46 47", "The rights string");
+    // The rights' flags as the row holds them.
+    rights.held = [](const QString& v) {
+        return QString::number(int(v.contains(QLatin1String("46")))) + QString::number(int(v.contains(QLatin1String("47"))));
+    };
+    const std::vector<twodesks::Editor> editors = {
+        {"operator details", stored([](MainWindow& w) { openOperator(w); }),  // #60
+         field([](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->Newname->setText(v); }, saveUser,
+               "select Name from users where Code = 'BSMITH1'", "Bea Jones", "Bea Brown", "Bea Green", "Name"),
+         field([](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->ComboBox79->setEditText(v); }, saveUser,
+               "select role1 from users where Code = 'BSMITH1'", "HOD")},
+        {"operator rights", stored([](MainWindow& w) { openOperator(w); }), rights,  // #60
+         field([](MainWindow& w, const QString& v) { w.get<SecurityPanel>()->UBranch->setEditText(v); }, saveUser,
+               "select Branch from users where Code = 'BSMITH1'", "Castry")},
+        {"help page", stored([](MainWindow& w) { openPage(w); }),  // #61
+         field([](MainWindow& w, const QString& v) { w.get<HelpPanel>()->Edit351->setText(v); }, savePage,
+               "select nrpages from systemhelp where helpname = 'Receipts'", "3", "4", "5", "Pages"),
+         field([](MainWindow& w, const QString& v) { w.get<HelpPanel>()->Edit349->setText(v); }, savePage,
+               "select helpdesc from systemhelp where helpname = 'Receipts'", "Issuing and cancelling a receipt")},
+    };
+    twodesks::run({dialogs, *deskA, deskB}, editors);
 }
 
 // The details' Save writes only the operator the panel shows whole: none

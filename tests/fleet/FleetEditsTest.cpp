@@ -17,6 +17,7 @@
 #include "funerals/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/TwoDesks.h"
 
 using namespace testing_hvx;
 
@@ -107,26 +108,26 @@ protected:
     // and two of its fields.
     static const std::vector<Editor>& all() {
         static const std::vector<Editor> editors = {
-            {"tyre repair", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.tyreRepair; },
+            {"tyre repair", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.tyreRepair; },  // #21
              [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg41, 7, QString::number(t.tyreRepair)); },
              [](MainWindow& w) { return w.get<VehiclePan>()->Button499; },
              {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit659, v); }, QStringLiteral("ordnr"), QStringLiteral("PO 2"), QStringLiteral("PO 3")},
              Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit660, v); }, QStringLiteral("vehkm"), QStringLiteral("58100"), QString()}},
-            {"Netstar test", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.unitTest; },
+            {"Netstar test", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.unitTest; },  // #21
              [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg40, 3, QString::number(t.unitTest)); },
              [](MainWindow& w) { return w.get<VehiclePan>()->Button507; },
              {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Memo24, v); }, QStringLiteral("servcom"), QStringLiteral("Unit loose"),
               QStringLiteral("Unit rewired")},
              Field{[](MainWindow& w, const QString& v) { FleetTest::pick(w.get<VehiclePan>()->ComboBox213, v); }, QStringLiteral("vehres"),
                    QStringLiteral("Fail"), QString()}},
-            {"damage event", QStringLiteral("vehhist"), [](FleetEditsTest& t) { return t.damage; },
+            {"damage event", QStringLiteral("vehhist"), [](FleetEditsTest& t) { return t.damage; },  // #23
              [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sgd6, 0, QString::number(t.damage), 1); },
              [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
              {[](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->Edit305, v); }, QStringLiteral("amount"), QStringLiteral("250"),
               QStringLiteral("300")},
              Field{[](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->RichEdit16, v); }, QStringLiteral("branchcomm"),
                    QStringLiteral("Left door, dented"), QString()}},
-            {"fuel notes", QStringLiteral("vehicle"), [](FleetEditsTest& t) { return t.vehicle; },
+            {"fuel notes", QStringLiteral("vehicle"), [](FleetEditsTest& t) { return t.vehicle; },  // #22
              [](FleetEditsTest&, MainWindow& w) {
                  vehicleOn(w);
                  w.get<FuelTabs>()->Button510->click();
@@ -135,7 +136,7 @@ protected:
              {[](MainWindow& w, const QString& v) { type(w.get<FuelTabs>()->Memo25, v); }, QStringLiteral("fuelcomm"), QStringLiteral("Diesel, 50 ppm"),
               QStringLiteral("Diesel at the depot")},
              std::nullopt},
-            {"incident comments", QStringLiteral("incident"), [](FleetEditsTest& t) { return t.incident; },
+            {"incident comments", QStringLiteral("incident"), [](FleetEditsTest& t) { return t.incident; },  // #24
              [](FleetEditsTest& t, MainWindow& w) {
                  IncidentPanel& i = *w.get<IncidentPanel>();
                  i.IncidentReport1Click();
@@ -145,7 +146,7 @@ protected:
              {[](MainWindow& w, const QString& v) { type(w.get<IncidentPanel>()->Memo8, v); }, QStringLiteral("repcomm"), QStringLiteral("Driver warned"),
               QStringLiteral("Road to be reported")},
              std::nullopt},
-            {"log event", QStringLiteral("vehlog"), [](FleetEditsTest& t) { return t.logEvent; },
+            {"log event", QStringLiteral("vehlog"), [](FleetEditsTest& t) { return t.logEvent; },  // #25
              [](FleetEditsTest& t, MainWindow& w) {
                  vehicleOn(w);
                  VehLogPanel& l = *w.get<VehLogPanel>();
@@ -157,7 +158,7 @@ protected:
               QStringLiteral("15")},
              Field{[](MainWindow& w, const QString& v) { type(w.get<VehLogPanel>()->Memo32, v); }, QStringLiteral("desc1"),
                    QStringLiteral("Check the door lock"), QString()}},
-            {"trip", QStringLiteral("trip"), [](FleetEditsTest& t) { return t.trip; },
+            {"trip", QStringLiteral("trip"), [](FleetEditsTest& t) { return t.trip; },  // #26
              [](FleetEditsTest& t, MainWindow& w) {
                  TripAuth& a = *w.get<TripAuth>();
                  a.ripAuth1Click();
@@ -167,7 +168,7 @@ protected:
              {[](MainWindow& w, const QString& v) { type(w.get<TripAuth>()->Edit297, v); }, QStringLiteral("deceased"), QStringLiteral("P Mahlangu"),
               QStringLiteral("Peter Mahlangu")},
              Field{[](MainWindow& w, const QString& v) { type(w.get<TripAuth>()->Edit688, v); }, QStringLiteral("tcnr"), QStringLiteral("TC 7"), QString()}},
-            {"repatriation trip", QStringLiteral("repattrip"), [](FleetEditsTest& t) { return t.repatTrip; },
+            {"repatriation trip", QStringLiteral("repattrip"), [](FleetEditsTest& t) { return t.repatTrip; },  // #27
              [](FleetEditsTest& t, MainWindow& w) {
                  w.get<VehiclePan>()->Vehicles1Click();
                  w.get<RepatTripApi>()->repatTrip(t.claim);
@@ -191,42 +192,27 @@ public:
 };
 
 TEST_F(FleetEditsTest, EachEditorKeepsWhatTheOtherDeskSavedAndTellsTheSameFieldChanged) {
-    const std::vector<Editor> editors = all();
     open(headOffice());
-    MainWindow& a = *win;
     MainWindow& b = secondDesk(headOffice());
-    for (const Editor& e : editors) {
-        SCOPED_TRACE(e.name);
-        const qsizetype said = dialogs.messages.size();
-        // B changes a field A leaves alone; A saves its own field: both stand.
-        if (e.b) {
-            e.open(*this, a);
-            e.open(*this, b);
-            e.b->set(b, e.b->other);
-            e.save(b)->click();
-            e.a.set(a, e.a.mine);
-            e.save(a)->click();
-            EXPECT_EQ(value(e, e.b->column), e.b->other);
-            EXPECT_EQ(value(e, e.a.column), e.a.mine);
-            EXPECT_EQ(dialogs.messages.mid(said), QStringList());
-        }
-        // Both change the same field: A is told, nothing of A's goes in, and A's second press writes.
-        e.open(*this, a);
-        e.open(*this, b);
-        e.a.set(b, e.a.other);
-        e.save(b)->click();
-        e.a.set(a, e.a.mine + QStringLiteral(" again"));
-        const qsizetype before = dialogs.messages.size();
-        e.save(a)->click();
-        EXPECT_EQ(value(e, e.a.column), e.a.other);
-        const QString told = dialogs.messages.mid(before).join(QLatin1Char('\n'));
-        EXPECT_TRUE(told.contains(QStringLiteral("changed by someone else")) && told.contains(e.a.other)) << told.toStdString();
-        e.save(a)->click();
-        EXPECT_EQ(value(e, e.a.column), e.a.mine + QStringLiteral(" again"));
-        if (e.b) {
-            EXPECT_EQ(value(e, e.b->column), e.b->other);
-        }
+    // The records are the same for both of a row's rounds: A's value over B's is A's own again.
+    std::vector<twodesks::Editor> rows;
+    for (const Editor& e : all()) {
+        const auto field = [this, &e](const Field& f, const QString& one, const QString& two, const QString& three) {
+            return twodesks::Field{f.set, [&e](MainWindow& w) { e.save(w)->click(); }, [this, &e, column = f.column](qlonglong) { return value(e, column); },
+                                   one, two, QString(), true, three};
+        };
+        rows.push_back({e.name,
+                        [this, &e](MainWindow& da, MainWindow& db) {
+                            e.open(*this, da);
+                            e.open(*this, db);
+                            return qlonglong(0);
+                        },
+                        field(e.a, e.a.mine, e.a.other, e.a.mine + QStringLiteral(" again")),
+                        e.b ? field(*e.b, e.b->other, {}, {}) : twodesks::Field{}});
     }
+    twodesks::Desks desks{dialogs, *win, b};
+    desks.quiet = true;
+    twodesks::run(desks, rows);
 }
 
 // A screen that no longer shows its record whole saves nothing of it.

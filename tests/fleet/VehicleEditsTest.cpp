@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "FleetFixture.h"
+#include "support/TwoDesks.h"
 
 namespace testing_hvx {
 namespace {
@@ -55,8 +56,8 @@ const std::vector<Editor>& editors() {
     using P = VehiclePan;
     static const auto none = [](P&) {};
     static const std::vector<Editor> rows = {
-        {"header", none, text("description", "Description", &P::NewDesc), text("vehmake", "Vehicle Make", &P::NewMake), &P::NewVehSave},
-        {"registration",
+        {"header", none, text("description", "Description", &P::NewDesc), text("vehmake", "Vehicle Make", &P::NewMake), &P::NewVehSave},  // #10
+        {"registration",  // #11
          [](P& p) { click(&P::Button75, p); },
          text("regpurord", "Purchase Order", &P::Edit465),
          {"regdate", "New Expiry Date",
@@ -66,18 +67,18 @@ const std::vector<Editor>& editors() {
           },
           [](int n) { return QDate(2030, 1, n).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }},
          &P::Button241},
-        {"finance", none, text("accnr", "Account Number", &P::FinAcc), memo("regcom", "Notes", &P::FinNotes), &P::Button234},
-        {"logbook", [](P& p) { click(&P::Button254, p); }, text("logbookinfo", "Logbook Info", &P::LogInfo),
+        {"finance", none, text("accnr", "Account Number", &P::FinAcc), memo("regcom", "Notes", &P::FinNotes), &P::Button234},  // #12
+        {"logbook", [](P& p) { click(&P::Button254, p); }, text("logbookinfo", "Logbook Info", &P::LogInfo),  // #16
          text("tranname", "Company Name", &P::LogCompany), &P::Button256},
-        {"COR", [](P& p) { click(&P::Button513, p); }, memo("corcom", "Comments", &P::CorComments), date("cortest", "Re-Test Date", &P::dt95),
+        {"COR", [](P& p) { click(&P::Button513, p); }, memo("corcom", "Comments", &P::CorComments), date("cortest", "Re-Test Date", &P::dt95),  // #15
          &P::Button516},
-        {"insurance", none, text("inspol", "Policy Nr", &P::InsPolicy), text("insam", "Amount Insured", &P::InsAmount), &P::Button235},
-        {"info", none, date("warexpdate", "Warrantee Expire Date", &P::InfoWarDate), text("vehwei", "Weight", &P::InfoWeight), &P::Button336},
-        {"tracking contract", none, text("netsys", "Netstar System :", &P::Edit344), date("contend", "Contract Start", &P::dt66), &P::Button70},
-        {"battery", none, text("batnr", "Battery Nr", &P::Edit472), date("batwarex", "Warrantee Expire", &P::dt105), &P::Button73},
-        {"service settings", none, number("servint", "Service Interval KM", &P::Edit467), combo("servtype", "Type", &P::ComboBox120),
+        {"insurance", none, text("inspol", "Policy Nr", &P::InsPolicy), text("insam", "Amount Insured", &P::InsAmount), &P::Button235},  // #13
+        {"info", none, date("warexpdate", "Warrantee Expire Date", &P::InfoWarDate), text("vehwei", "Weight", &P::InfoWeight), &P::Button336},  // #14
+        {"tracking contract", none, text("netsys", "Netstar System :", &P::Edit344), date("contend", "Contract Start", &P::dt66), &P::Button70},  // #17
+        {"battery", none, text("batnr", "Battery Nr", &P::Edit472), date("batwarex", "Warrantee Expire", &P::dt105), &P::Button73},  // #18
+        {"service settings", none, number("servint", "Service Interval KM", &P::Edit467), combo("servtype", "Type", &P::ComboBox120),  // #19
          &P::Button232},
-        {"tyre order", [](P& p) { click(&P::Button246, p); }, text("tyreord", "Order Nr", &P::Edit469),
+        {"tyre order", [](P& p) { click(&P::Button246, p); }, text("tyreord", "Order Nr", &P::Edit469),  // #20
          number("tyreordam", "Number of Tyres", &P::Edit470), &P::Button249},
     };
     return rows;
@@ -100,46 +101,38 @@ protected:
 
 TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     open();
-    VehiclePan& a = *p;
-    VehiclePan& b = *secondDesk().get<VehiclePan>();
-    int i = 0;
-    for (const Editor& e : editors()) {
-        SCOPED_TRACE(e.name);
-        const QString reg = QStringLiteral("EDT %1").arg(++i);
+    MainWindow& b = secondDesk();
+    // Each row on a vehicle of its own, listed and clicked on both desks.
+    int vehicles = 0;
+    const auto given = [this, &vehicles](MainWindow& da, MainWindow& db) {
+        const qlonglong n = ++vehicles;
+        const QString reg = QStringLiteral("EDT %1").arg(n);
         givenVehicle(reg, QStringLiteral("Borelo"), QStringLiteral("tyreordam = '4'"));
-        openOn(a, reg);
-        openOn(b, reg);
-        auto enter = [&](VehiclePan& desk, const Input& in, int n) {
-            e.show(desk);
-            in.enter(desk, n);
-        };
-        // B saves field B; A, still showing the old B, saves field A: both stand.
-        enter(b, e.b, 1);
-        (b.*e.save)->click();
-        EXPECT_EQ(col(reg, QLatin1String(e.b.column)), e.b.stored(1));
-        enter(a, e.a, 1);
-        (a.*e.save)->click();
-        EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(1));
-        EXPECT_EQ(col(reg, QLatin1String(e.b.column)), e.b.stored(1)) << "A's save wrote back the field B had saved";
-        // Both change field A (B on the vehicle opened again): A is told what
-        // is on file, nothing is written, and A's second press writes A's
-        // value over it.
-        openOn(b, reg);
-        enter(b, e.a, 2);
-        (b.*e.save)->click();
-        EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(2));
-        enter(a, e.a, 3);
-        (a.*e.save)->click();
-        EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(2)) << "A's stale save overwrote B's change unseen";
-        EXPECT_TRUE(told().contains(QStringLiteral("%1 is now").arg(QLatin1String(e.a.caption)))) << told().toStdString();
-        (a.*e.save)->click();
-        EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(3));
-        EXPECT_EQ(col(reg, QLatin1String(e.b.column)), e.b.stored(1));
-        // A's next change goes in at once: the desk knows what it saved.
-        enter(a, e.a, 4);
-        (a.*e.save)->click();
-        EXPECT_EQ(col(reg, QLatin1String(e.a.column)), e.a.stored(4));
-    }
+        openOn(*da.get<VehiclePan>(), reg);
+        openOn(*db.get<VehiclePan>(), reg);
+        return n;
+    };
+    // A field's n-th value: the first at each desk, then B's, A's over it and A's next on field A.
+    const auto field = [this](const Editor& e, const Input& in, bool a) {
+        twodesks::Field f{[e, in](MainWindow& w, const QString& v) {
+                              VehiclePan& p = *w.get<VehiclePan>();
+                              e.show(p);
+                              in.enter(p, v.toInt());
+                          },
+                          [save = e.save](MainWindow& w) { (w.get<VehiclePan>()->*save)->click(); },
+                          [this, column = in.column](qlonglong n) { return col(QStringLiteral("EDT %1").arg(n), QLatin1String(column)); },
+                          QStringLiteral("1"),
+                          a ? QStringLiteral("2") : QString(),
+                          QLatin1String(in.caption),
+                          false,
+                          a ? QStringLiteral("3") : QString(),
+                          a ? QStringLiteral("4") : QString()};
+        f.held = [stored = in.stored](const QString& v) { return stored(v.toInt()); };
+        return f;
+    };
+    std::vector<twodesks::Editor> rows;
+    for (const Editor& e : editors()) rows.push_back({e.name, given, field(e, e.a, true), field(e, e.b, false)});
+    twodesks::run({dialogs, *win, b}, rows);
 }
 
 // The record's header shows the list's row: a description saved at another

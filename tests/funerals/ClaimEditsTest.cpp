@@ -7,7 +7,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "../members/MembersFixture.h"
-#include "TwoDesks.h"
+#include "support/TwoDesks.h"
 #include "funerals/ClaimNotPanel.h"
 #include "funerals/ClaimPanel.h"
 #include "funerals/Repat.h"
@@ -87,24 +87,38 @@ TEST_F(ClaimEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     auto line = [](std::function<QLineEdit*(MainWindow&)> field) {
         return [field](MainWindow& w, const QString& t) { field(w)->setText(t); };
     };
-    const DeskEditor editors[] = {
-        {"claim", [this](MainWindow& w) { openClaim(w, claim); },
-         {QStringLiteral("Comments"), [](MainWindow& w, const QString& t) { w.get<ClaimDet>()->ClaimNote->setPlainText(t); },
-          [](MainWindow& w) { w.get<ClaimDet>()->ClaimSave->click(); }, stored("claims", "Comments", claim)},
-         {QStringLiteral("Account Nr"), line([](MainWindow& w) { return w.get<ClaimDet>()->ClAccNr; }), [](MainWindow& w) { w.get<ClaimDet>()->ClaimSave->click(); },
-          stored("claims", "AccountNr", claim)}},
-        {"claim notification", openNotification,
-         {QStringLiteral("Person Reporting Death"), line([](MainWindow& w) { return w.get<ClaimNot>()->Reporting; }), [](MainWindow& w) { w.get<ClaimNot>()->SaveNot->click(); },
-          stored("claimnotify", "PersonReport", notice)},
-         {QStringLiteral("Claimant"), line([](MainWindow& w) { return w.get<ClaimNot>()->Claimant; }), [](MainWindow& w) { w.get<ClaimNot>()->SaveNot->click(); },
-          stored("claimnotify", "Claimant", notice)}},
-        {"repatriation claim", [this](MainWindow& w) { w.get<RepatClaimPan>()->openClaim(repat); },
-         {QStringLiteral("Reported By"), line([](MainWindow& w) { return w.get<RepatClaimPan>()->Edit70; }), [](MainWindow& w) { w.get<RepatClaimPan>()->SaveRepat->click(); },
-          stored("claimsrepat", "ReportBy", repat)},
-         {QStringLiteral("Company Name"), line([](MainWindow& w) { return w.get<RepatClaimPan>()->Edit71; }), [](MainWindow& w) { w.get<RepatClaimPan>()->SaveRepat->click(); },
-          stored("claimsrepat", "CompName", repat)}},
+    // Each record is one for both of its rows: each desk's values, and A's over B's.
+    const auto field = [this](std::function<void(MainWindow&, const QString&)> set, std::function<void(MainWindow&)> save, const char* table,
+                              const char* column, const qlonglong& key, const char* caption) {
+        const auto read = stored(table, column, key);
+        return twodesks::Field{set, save, [read](qlonglong) { return read(); }, QStringLiteral("A's own"), QStringLiteral("B first"),
+                               QString::fromLatin1(caption), true, QStringLiteral("A later")};
     };
-    for (const DeskEditor& e : editors) twoDesks(e, *win, b, dialogs, redLines);
+    const auto theirs = [](twodesks::Field f) {
+        f.one = QStringLiteral("B's own");
+        return f;
+    };
+    const auto both = [](std::function<void(MainWindow&)> open) {
+        return twodesks::onBoth([] { return qlonglong(0); }, [open](MainWindow& w, qlonglong) { open(w); });
+    };
+    const auto saveClaim = [](MainWindow& w) { w.get<ClaimDet>()->ClaimSave->click(); };
+    const auto saveNotice = [](MainWindow& w) { w.get<ClaimNot>()->SaveNot->click(); };
+    const auto saveRepat = [](MainWindow& w) { w.get<RepatClaimPan>()->SaveRepat->click(); };
+    const std::vector<twodesks::Editor> editors = {
+        {"claim", both([this](MainWindow& w) { openClaim(w, claim); }),  // #29
+         field([](MainWindow& w, const QString& t) { w.get<ClaimDet>()->ClaimNote->setPlainText(t); }, saveClaim, "claims", "Comments", claim,
+               "Comments"),
+         theirs(field(line([](MainWindow& w) { return w.get<ClaimDet>()->ClAccNr; }), saveClaim, "claims", "AccountNr", claim, "Account Nr"))},
+        {"claim notification", both(openNotification),  // #30
+         field(line([](MainWindow& w) { return w.get<ClaimNot>()->Reporting; }), saveNotice, "claimnotify", "PersonReport", notice,
+               "Person Reporting Death"),
+         theirs(field(line([](MainWindow& w) { return w.get<ClaimNot>()->Claimant; }), saveNotice, "claimnotify", "Claimant", notice, "Claimant"))},
+        {"repatriation claim", both([this](MainWindow& w) { w.get<RepatClaimPan>()->openClaim(repat); }),  // #31
+         field(line([](MainWindow& w) { return w.get<RepatClaimPan>()->Edit70; }), saveRepat, "claimsrepat", "ReportBy", repat, "Reported By"),
+         theirs(field(line([](MainWindow& w) { return w.get<RepatClaimPan>()->Edit71; }), saveRepat, "claimsrepat", "CompName", repat,
+                      "Company Name"))},
+    };
+    twodesks::run({dialogs, *win, b, redLines}, editors);
 }
 
 // A screen whose last opening failed still shows the record before: its

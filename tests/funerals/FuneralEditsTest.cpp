@@ -4,7 +4,7 @@
 #include <QtGui/QAction>
 
 #include "ArrangeFixture.h"
-#include "TwoDesks.h"
+#include "support/TwoDesks.h"
 #include "funerals/TrackedKm.h"
 #include "funerals/Workshop.h"
 #include "platform/db/Db.h"
@@ -35,9 +35,6 @@ protected:
         login(*win, o.code, o.password);
         ASSERT_TRUE(win->session.loggedIn);
     }
-    std::function<QString()> stored(const char* c) {
-        return [this, c] { return column(c); };
-    }
     qlonglong id = 0;
 };
 
@@ -54,10 +51,10 @@ TEST_F(FuneralEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     other.branch = QStringLiteral("Head Office");
     MainWindow& b = secondDesk(other);
 
-    auto open = [this](MainWindow& w) {
+    const auto open = twodesks::onBoth([this] { return id; }, [](MainWindow& w, qlonglong arrangement) {
         w.action(QStringLiteral("ViewArrangements1"))->trigger();
-        ASSERT_TRUE(pages(w).FunGridSelectCell(id));
-    };
+        ASSERT_TRUE(pages(w).FunGridSelectCell(arrangement));
+    });
     auto edit = [](const char* name) {
         return [name](MainWindow& w, const QString& t) { pages(w).findChild<QLineEdit*>(QString::fromLatin1(name))->setText(t); };
     };
@@ -77,25 +74,33 @@ TEST_F(FuneralEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
         pages(w).Button217->click();
         tracked(w).Button218->click();
     };
-    const DeskField bookingNr{QStringLiteral("Vehicle Booking Nr"), edit("Edit549"), saveBookings, stored("bnveh")};
-    const DeskEditor editors[] = {
-        {"arrangement pages", open,
-         {QStringLiteral("Person Reporting"), edit("ReportName"), saveArrangement, stored("ReportName")},
-         {QStringLiteral("Contact Nr."), edit("ReportPhone"), saveArrangement, stored("ReportPhone")}},
-        {"workshop bookings", open, bookingNr,
-         {QStringLiteral("Lowering Booking Nr notes"), memo("Memo10"), saveBookings, stored("bnlowcomm")}},
-        {"management comment", open, {QStringLiteral("Management Comments"), memo("Memo20"), saveComment, stored("mancomm")}, bookingNr},
-        {"tracked kilometres", open,
-         {QStringLiteral("Take To Mortuary OdoMeter 1"),
-          [](MainWindow& w, const QString& t) {
-              tracked(w).legs[0].odo1->setText(t);
-              tracked(w).legs[0].filled->setChecked(true);
-          },
-          saveKm, stored("netstkm1")},
-         {QStringLiteral("Church GPS East"), [](MainWindow& w, const QString& t) { tracked(w).Edit585->setText(t); }, saveKm,
-          stored("chugpe")}},
+    // The record is one for every row: each desk's values, and A's over B's.
+    const auto field = [this](std::function<void(MainWindow&, const QString&)> set, std::function<void(MainWindow&)> save, const char* col,
+                              const char* caption) {
+        return twodesks::Field{set, save, [this, col](qlonglong) { return column(col); }, QStringLiteral("A's own"),
+                               QStringLiteral("B first"), QString::fromLatin1(caption), true, QStringLiteral("A later")};
     };
-    for (const DeskEditor& e : editors) twoDesks(e, *win, b, dialogs);
+    const auto theirs = [](twodesks::Field f) {
+        f.one = QStringLiteral("B's own");
+        return f;
+    };
+    const twodesks::Field bookingNr = field(edit("Edit549"), saveBookings, "bnveh", "Vehicle Booking Nr");
+    const std::vector<twodesks::Editor> editors = {
+        {"arrangement pages", open, field(edit("ReportName"), saveArrangement, "ReportName", "Person Reporting"),  // #28
+         theirs(field(edit("ReportPhone"), saveArrangement, "ReportPhone", "Contact Nr."))},
+        {"workshop bookings", open, bookingNr, theirs(field(memo("Memo10"), saveBookings, "bnlowcomm", "Lowering Booking Nr notes"))},  // #33
+        {"management comment", open, field(memo("Memo20"), saveComment, "mancomm", "Management Comments"), theirs(bookingNr)},  // #34
+        {"tracked kilometres", open,  // #32
+         field(
+             [](MainWindow& w, const QString& t) {
+                 tracked(w).legs[0].odo1->setText(t);
+                 tracked(w).legs[0].filled->setChecked(true);
+             },
+             saveKm, "netstkm1", "Take To Mortuary OdoMeter 1"),
+         theirs(field([](MainWindow& w, const QString& t) { tracked(w).Edit585->setText(t); }, saveKm, "chugpe", "Church GPS East"))},
+    };
+    // A conflict here is told in a message or an error box.
+    twodesks::run({dialogs, *win, b, [](MainWindow&) { return QString(); }}, editors);
 }
 
 // The register's opening of an arrangement no longer on file leaves the

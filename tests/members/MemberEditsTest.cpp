@@ -5,6 +5,7 @@
 #include "support/HoldProxy.h"
 #include "support/PressCancel.h"
 #include "support/Race.h"
+#include "support/TwoDesks.h"
 #include "shell/WelcomePanel.h"
 
 using namespace testing_hvx;
@@ -147,84 +148,66 @@ TEST_F(MemberEditsTest, TwoDesksKeepEachOthersChanges) {
     using Set = std::function<void(MembersPanel&, const QString&)>;
     auto text = [](QLineEdit* MembersPanel::*e) -> Set { return [e](MembersPanel& p, const QString& v) { (p.*e)->setText(v); }; };
     auto member = [](MembersPanel& p) { type(p, QStringLiteral("00001234")); };
-    struct Row {
-        const char* name;
-        std::function<void(MembersPanel&)> open;
-        Set setA, setB;
-        QPushButton* MembersPanel::*save;
-        const char *readA, *readB;
-        const char* values[4];   // A's field A, B's field B; then B's field A, A's field A
-        const char* caption;     // of field A
+    // The member and a dependant open on both desks: as first stored for a
+    // row's first round, as that round left them for its second.
+    int rounds = 0;
+    const auto given = [this, &rounds](std::function<void(MembersPanel&)> open) {
+        return [this, open, &rounds](MainWindow& a, MainWindow& b) {
+            if (rounds++ % 2) {
+                open(*a.get<MembersPanel>());
+                open(*b.get<MembersPanel>());
+                return qlonglong(0);
+            }
+            for (const char* t : {"lededata", "afhank", "lidbeweeg"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+            givenMember({});
+            givenDependant({});
+            open(*a.get<MembersPanel>());
+            open(*b.get<MembersPanel>());
+            return qlonglong(0);
+        };
     };
-    const Row rows[] = {
-        {"member: surname, e-mail", member, text(&MembersPanel::Sur), text(&MembersPanel::EMail), &MembersPanel::SaveMem,
-         "select sur from lededata", "select email from lededata", {"Mokoena-Dube", "tj@mail.example", "Dube", "Mokoena-Khoza"},
-         "Surname"},
-        {"member: plan, surname", member, [&](MembersPanel& p, const QString& v) { choose(p.PolType, v.toInt() - 1); },
-         text(&MembersPanel::Sur), &MembersPanel::SaveMem, "select cast(lidtipe as char) from lededata", "select sur from lededata",
-         {"2", "Dube", "3", "1"}, "Policy Type"},
-        {"contacts: cell phone, address",
-         [&](MembersPanel& p) {
+    // A field: typed, saved, read as SQL; this desk's value, the other desk's on it, and this desk's over it.
+    const auto field = [this](Set set, QPushButton* MembersPanel::*save, const char* read, const char* one, const char* two = "",
+                              const char* three = "", const char* caption = "") {
+        return twodesks::Field{[set](MainWindow& w, const QString& v) { set(*w.get<MembersPanel>(), v); },
+                               [save](MainWindow& w) { (w.get<MembersPanel>()->*save)->click(); },
+                               [this, read](qlonglong) { return this->one(QString::fromLatin1(read)); },
+                               QString::fromLatin1(one),
+                               QString::fromLatin1(two),
+                               QString::fromLatin1(caption),
+                               false,
+                               QString::fromLatin1(three)};
+    };
+    const std::vector<twodesks::Editor> editors = {
+        {"member: surname, e-mail", given(member),  // #1
+         field(text(&MembersPanel::Sur), &MembersPanel::SaveMem, "select sur from lededata", "Mokoena-Dube", "Dube", "Mokoena-Khoza", "Surname"),
+         field(text(&MembersPanel::EMail), &MembersPanel::SaveMem, "select email from lededata", "tj@mail.example")},
+        {"member: plan, surname", given(member),  // #1
+         field([](MembersPanel& p, const QString& v) { choose(p.PolType, v.toInt() - 1); }, &MembersPanel::SaveMem,
+               "select cast(lidtipe as char) from lededata", "2", "3", "1", "Policy Type"),
+         field(text(&MembersPanel::Sur), &MembersPanel::SaveMem, "select sur from lededata", "Dube")},
+        {"contacts: cell phone, address",  // #2
+         given([&](MembersPanel& p) {
              member(p);
              p.Pages->setCurrentWidget(p.Contacts);
-         },
-         text(&MembersPanel::Cell), text(&MembersPanel::PAdd1), &MembersPanel::SaveCont, "select opmaak from lededata",
-         "select physline1 from lededata", {"082 555 0101", "12 Main Road", "083 555 0202", "084 555 0303"}, "Cell Phone"},
-        {"dependant: name, birth date",
-         [&](MembersPanel& p) {
+         }),
+         field(text(&MembersPanel::Cell), &MembersPanel::SaveCont, "select opmaak from lededata", "082 555 0101", "083 555 0202", "084 555 0303",
+               "Cell Phone"),
+         field(text(&MembersPanel::PAdd1), &MembersPanel::SaveCont, "select physline1 from lededata", "12 Main Road")},
+        {"dependant: name, birth date",  // #3
+         given([&](MembersPanel& p) {
              member(p);
              p.Pages->setCurrentWidget(p.Dependants);
              p.Depen->click(0, 1);
-         },
-         text(&MembersPanel::NewDIni),
-         [](MembersPanel& p, const QString& v) { p.NewDBirth->setDate(QDate::fromString(v, Qt::ISODate)); }, &MembersPanel::SaveDepen,
-         "select ini from afhank", "select cast(gebdat as char) from afhank", {"Sipho", "2011-05-06", "Lesedi", "Karabo"}, "Name"},
+         }),
+         field(text(&MembersPanel::NewDIni), &MembersPanel::SaveDepen, "select ini from afhank", "Sipho", "Lesedi", "Karabo", "Name"),
+         field([](MembersPanel& p, const QString& v) { p.NewDBirth->setDate(QDate::fromString(v, Qt::ISODate)); }, &MembersPanel::SaveDepen,
+               "select cast(gebdat as char) from afhank", "2011-05-06")},
     };
     loginAs();
-    MembersPanel& a = *m;
-    MembersPanel& b = otherDesk();
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        for (const char* t : {"lededata", "afhank", "lidbeweeg"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-        givenMember({});
-        givenDependant({});
-        const QString a1 = QString::fromLatin1(r.values[0]), b1 = QString::fromLatin1(r.values[1]);
-        const QString b2 = QString::fromLatin1(r.values[2]), a2 = QString::fromLatin1(r.values[3]);
-        auto readA = [&] { return one(QString::fromLatin1(r.readA)); };
-        auto readB = [&] { return one(QString::fromLatin1(r.readB)); };
-
-        // Different fields: both stand.
-        r.open(a);
-        r.open(b);
-        r.setB(b, b1);
-        (b.*r.save)->click();
-        ASSERT_EQ(readB(), b1);
-        r.setA(a, a1);
-        (a.*r.save)->click();
-        EXPECT_EQ(readA(), a1);
-        EXPECT_EQ(readB(), b1) << "A wrote back a field it did not change";
-
-        // The same field: A is told, nothing is written; the second press writes.
-        r.open(a);
-        r.open(b);
-        r.setA(b, b2);
-        (b.*r.save)->click();
-        ASSERT_EQ(readA(), b2);
-        dialogs.messages.clear();
-        const QString before = onFile();
-        const int audited = saveAudits();
-        r.setA(a, a2);
-        (a.*r.save)->click();
-        EXPECT_EQ(onFile(), before);
-        EXPECT_EQ(saveAudits(), audited);
-        EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join(QLatin1Char('|')).toStdString();
-        const QString told = dialogs.messages.value(0);
-        EXPECT_TRUE(told.contains(QStringLiteral("was changed by someone else"))) << told.toStdString();
-        EXPECT_TRUE(told.contains(QString::fromLatin1(r.caption) + QStringLiteral(" is now"))) << told.toStdString();
-        (a.*r.save)->click();
-        EXPECT_EQ(readA(), a2);
-        EXPECT_EQ(readB(), b1);
-    }
+    MainWindow& b = secondDesk();
+    b.welcome->BitBtn1->click();
+    twodesks::run({dialogs, *win, b, {}, [this] { return onFile(); }, [this] { return saveAudits(); }}, editors);
 }
 
 // A's plan or status, as the screen loaded it, is not written back over B's,

@@ -8,27 +8,11 @@
 #include "mortuary/GenPanel.h"
 #include "mortuary/LowerPanel.h"
 #include "platform/db/Db.h"
+#include "support/TwoDesks.h"
 
 using namespace testing_hvx;
 
 namespace {
-
-// One editor as a desk drives it. `open` opens the record `key` on a desk,
-// `setA`/`setB` change a field on the open form, `save` presses its button,
-// `told` is the line that tells a conflict; `a`/`b` read the fields back.
-struct Editor {
-    const char* name = "";
-    std::function<QString(int round)> given;
-    std::function<void(MainWindow&, const QString& key)> open;
-    std::function<void(MainWindow&, const QString&)> setA, setB;
-    QPushButton* (*save)(MainWindow&) = nullptr;
-    std::function<QString(MainWindow&)> told;
-    QString table, key, a, b;              // the row and the two fields as SQL
-    QString captionA;
-    QString mineA, theirsA, theirsB;
-    // The other desk's change of B when the editor has no field B of its own.
-    std::function<void(MainWindow&, const QString& key, const QString&)> storeB = {};
-};
 
 int rowOf(const ui::StringGrid& g, int col, const QString& text) {
     for (int r = 1; r < g.rowCount(); ++r)
@@ -36,173 +20,156 @@ int rowOf(const ui::StringGrid& g, int col, const QString& text) {
     return -1;
 }
 
+using twodesks::Field;
+using Type = std::function<void(MainWindow&, const QString&)>;
+
 class MortuaryEditsTest : public BodyTest {
 protected:
     QString one(const QString& sql, const db::Params& p = {}) {
         const db::Result r = db().query(sql, p);
         return r.empty() ? QString() : r.first().str(0);
     }
-    QString field(const Editor& e, const QString& sql, const QString& key) {
-        return one(QStringLiteral("select coalesce(%1, '') from %2 where %3 = ?").arg(sql, e.table, e.key), {key});
+    // A field of a row: typed, saved with its button, read as SQL; this
+    // desk's value, then the other desk's.
+    Field field(Type type, QPushButton* (*save)(MainWindow&), const QString& table, const QString& sql, const QString& caption, const QString& one,
+                const QString& two = {}) {
+        return Field{type, [save](MainWindow& w) { save(w)->click(); },
+                     [this, table, sql](qlonglong id) { return this->one(QStringLiteral("select coalesce(%1, '') from %2 where tranid = ?").arg(sql, table), {id}); },
+                     one, two, caption, true};
     }
 
-    std::vector<Editor> editors() {
-        std::vector<Editor> out;
+    std::vector<twodesks::Editor> editors() {
+        std::vector<twodesks::Editor> out;
         // The body's details: the name and the ID number.
         auto openBody = [](int col) {
-            return [col](MainWindow& w, const QString& key) {
+            return [col](MainWindow& w, qlonglong key) {
                 BodyMan* b = w.get<BodyMan>();
                 b->BitBtn16Click();
-                const int r = rowOf(*b->BG1, 0, QStringLiteral("PBO%1").arg(key.toInt(), 7, 10, QLatin1Char('0')));
+                const int r = rowOf(*b->BG1, 0, QStringLiteral("PBO%1").arg(key, 7, 10, QLatin1Char('0')));
                 ASSERT_GT(r, 0);
                 b->BG1SelectCell(col, r);
             };
         };
-        auto givenBody = [this](int round) {
+        auto givenBody = [this] {
             Given g;
-            g.tag = QStringLiteral("PBO%1").arg(900 + round, 7, 10, QLatin1Char('0'));
+            g.tag = QStringLiteral("PBO%1").arg(900 + ++round_, 7, 10, QLatin1Char('0'));
             const qlonglong id = BodyTest::givenBody(g);
             db().exec(QStringLiteral("update body set bodytag = ? where tranid = ?"), {QStringLiteral("PBO%1").arg(id, 7, 10, QLatin1Char('0')), id});
-            return QString::number(id);
+            return open_ = id;
         };
-        auto bodyTold = [](MainWindow& w) { return w.get<BodyMan>()->BodMsg->text(); };
         auto okName = [](MainWindow& w) { return w.get<BodyMan>()->OkName; };
-        Editor details{"body details", givenBody, openBody(1),
-                       [](MainWindow& w, const QString& v) { w.get<BodyMan>()->Edit173->setText(v); },
-                       [](MainWindow& w, const QString& v) { w.get<BodyMan>()->Edit174->setText(v); },
-                       okName, bodyTold, QStringLiteral("body"), QStringLiteral("tranid"), QStringLiteral("name"), QStringLiteral("idno"),
-                       QStringLiteral("Name"), QStringLiteral("Jan P Smit"), QStringLiteral("Johan Smit"), QStringLiteral("4405125087088")};
-        out.push_back(details);
+        const Type name = [](MainWindow& w, const QString& v) { w.get<BodyMan>()->Edit173->setText(v); };
+        const QString body = QStringLiteral("body");
+        out.push_back({"body details", twodesks::onBoth(givenBody, openBody(1)),  // #35
+                       field(name, okName, body, QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("Jan P Smit"), QStringLiteral("Johan Smit")),
+                       field([](MainWindow& w, const QString& v) { w.get<BodyMan>()->Edit174->setText(v); }, okName, body, QStringLiteral("idno"),
+                             QStringLiteral("ID Nr"), QStringLiteral("4405125087088"))});
 
-        // The branch correction: one field; the other desk changes the name.
-        Editor branch{"body branch", givenBody, openBody(3),
-                      [](MainWindow& w, const QString& v) { pick(w.get<BodyMan>()->ComboBox32, v); },
-                      nullptr,
-                      [](MainWindow& w) { return w.get<BodyMan>()->OkTranBod; }, bodyTold, QStringLiteral("body"), QStringLiteral("tranid"),
-                      QStringLiteral("branch"), QStringLiteral("name"), QStringLiteral("Branch"), QStringLiteral("Gorvik"),
-                      QStringLiteral("Castry"), QStringLiteral("Johan Smit")};
-        branch.storeB = [=](MainWindow& w, const QString& key, const QString& v) {
-            openBody(1)(w, key);
-            w.get<BodyMan>()->Edit173->setText(v);
-            okName(w)->click();
-        };
-        out.push_back(branch);
+        // The branch correction: one field; the other desk changes the name on the details.
+        out.push_back({"body branch", twodesks::onBoth(givenBody, openBody(3)),  // #36
+                       field([](MainWindow& w, const QString& v) { pick(w.get<BodyMan>()->ComboBox32, v); },
+                             [](MainWindow& w) { return w.get<BodyMan>()->OkTranBod; }, body, QStringLiteral("branch"), QStringLiteral("Branch"),
+                             QStringLiteral("Gorvik"), QStringLiteral("Castry")),
+                       field(
+                           [this, openBody, name](MainWindow& w, const QString& v) {
+                               openBody(1)(w, open_);
+                               name(w, v);
+                           },
+                           okName, body, QStringLiteral("name"), QStringLiteral("Name"), QStringLiteral("Johan Smit"))});
 
         // The generator's next service.
-        auto givenGen = [this](int round) {
+        auto givenGen = [this] {
             db().exec(QStringLiteral("insert into generat (assetnr, branch, laststart, nextserv, servdate) "
                                      "values (?, 'Borelo', '1970-01-01', 'Oil change', '2024-05-10')"),
-                      {QStringLiteral("GEN%1").arg(round)});
-            return QString::number(db().lastInsertId());
+                      {QStringLiteral("GEN%1").arg(++round_)});
+            return qlonglong(db().lastInsertId());
         };
-        auto openGen = [](MainWindow& w, const QString& key) {
+        auto openGen = [](MainWindow& w, qlonglong key) {
             GenPanel* g = w.get<GenPanel>();
             g->Messages2Click();
-            const int r = rowOf(*g->sg27, 0, key);
+            const int r = rowOf(*g->sg27, 0, QString::number(key));
             ASSERT_GT(r, 0);
             g->sg27SelectCell(1, r);
         };
-        Editor next{"next service", givenGen, openGen,
-                    [](MainWindow& w, const QString& v) { w.get<GenPanel>()->Edit329->setText(v); },
-                    [](MainWindow& w, const QString& v) { w.get<GenPanel>()->dt220->setDate(QDate::fromString(v, Qt::ISODate)); },
-                    [](MainWindow& w) { return w.get<GenPanel>()->Button112; },
-                    [](MainWindow& w) { return w.get<GenPanel>()->NextServMsg->text(); }, QStringLiteral("generat"), QStringLiteral("tranid"),
-                    QStringLiteral("nextserv"), QStringLiteral("cast(servdate as char)"), QStringLiteral("Next Service"),
-                    QStringLiteral("Filters"), QStringLiteral("Belts"), QStringLiteral("2024-07-15")};
-        out.push_back(next);
+        const auto nextSave = [](MainWindow& w) { return w.get<GenPanel>()->Button112; };
+        out.push_back({"next service", twodesks::onBoth(givenGen, openGen),  // #38
+                       field([](MainWindow& w, const QString& v) { w.get<GenPanel>()->Edit329->setText(v); }, nextSave, QStringLiteral("generat"),
+                             QStringLiteral("nextserv"), QStringLiteral("Next Service"), QStringLiteral("Filters"), QStringLiteral("Belts")),
+                       field([](MainWindow& w, const QString& v) { w.get<GenPanel>()->dt220->setDate(QDate::fromString(v, Qt::ISODate)); }, nextSave,
+                             QStringLiteral("generat"), QStringLiteral("cast(servdate as char)"), QStringLiteral("Service Date"),
+                             QStringLiteral("2024-07-15"))});
 
         // A stored service of a generator.
-        Editor service{"generator service",
-                       [this, givenGen](int round) {
-                           const QString gen = givenGen(round);
-                           db().exec(QStringLiteral("insert into genserv (servrep, generat, servdate, servby, loangen, retdate, part1, am1) "
-                                                    "values ('Serv', ?, '2024-05-10', 'Ann Fitter', 'GEN0', '2024-05-12', 'Oil filter', '1')"),
-                                     {gen});
-                           return QString::number(db().lastInsertId());
-                       },
-                       [this, openGen](MainWindow& w, const QString& key) {
-                           openGen(w, one(QStringLiteral("select generat from genserv where tranid = ?"), {key}));
-                           GenPanel* g = w.get<GenPanel>();
-                           g->Button489->click();
-                           const int r = rowOf(*g->sg51, 0, key);
-                           ASSERT_GT(r, 0);
-                           g->sg51SelectCell(2, r);
-                       },
-                       [](MainWindow& w, const QString& v) { w.get<GenPanel>()->Edit656->setText(v); },
-                       [](MainWindow& w, const QString& v) { w.get<GenPanel>()->ComboBox207->setEditText(v); },
-                       [](MainWindow& w) { return w.get<GenPanel>()->Button493; },
-                       [](MainWindow& w) { return w.get<GenPanel>()->GenServMsg->text(); }, QStringLiteral("genserv"), QStringLiteral("tranid"),
-                       QStringLiteral("servby"), QStringLiteral("loangen"), QStringLiteral("Serviced By"), QStringLiteral("Bob Fitter"),
-                       QStringLiteral("Cas Fitter"), QStringLiteral("GEN9")};
-        out.push_back(service);
+        const auto serviceSave = [](MainWindow& w) { return w.get<GenPanel>()->Button493; };
+        const QString genserv = QStringLiteral("genserv");
+        out.push_back({"generator service",  // #37
+                       twodesks::onBoth(
+                           [this, givenGen] {
+                               const qlonglong gen = givenGen();
+                               db().exec(QStringLiteral("insert into genserv (servrep, generat, servdate, servby, loangen, retdate, part1, am1) "
+                                                        "values ('Serv', ?, '2024-05-10', 'Ann Fitter', 'GEN0', '2024-05-12', 'Oil filter', '1')"),
+                                         {gen});
+                               return qlonglong(db().lastInsertId());
+                           },
+                           [this, openGen](MainWindow& w, qlonglong key) {
+                               openGen(w, one(QStringLiteral("select generat from genserv where tranid = ?"), {key}).toLongLong());
+                               GenPanel* g = w.get<GenPanel>();
+                               g->Button489->click();
+                               const int r = rowOf(*g->sg51, 0, QString::number(key));
+                               ASSERT_GT(r, 0);
+                               g->sg51SelectCell(2, r);
+                           }),
+                       field([](MainWindow& w, const QString& v) { w.get<GenPanel>()->Edit656->setText(v); }, serviceSave, genserv,
+                             QStringLiteral("servby"), QStringLiteral("Serviced By"), QStringLiteral("Bob Fitter"), QStringLiteral("Cas Fitter")),
+                       field([](MainWindow& w, const QString& v) { w.get<GenPanel>()->ComboBox207->setEditText(v); }, serviceSave, genserv,
+                             QStringLiteral("loangen"), QStringLiteral("Loan Generator"), QStringLiteral("GEN9"))});
 
         // A lowering device's service.
-        Editor lower{"lowering device",
-                     [this](int round) {
-                         const QString id = QStringLiteral("LD-%1").arg(round);
-                         db().exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) values (?, 'Borelo', 12, '2024-05-10')"), {id});
-                         return id;
-                     },
-                     [](MainWindow& w, const QString& key) {
-                         LowerPan* l = w.get<LowerPan>();
-                         l->LoweringDevices1Click();
-                         const int r = rowOf(*l->LowerGrid, 0, key);
-                         ASSERT_GT(r, 0);
-                         l->LowerGridSelectCell(0, r);
-                     },
-                     [](MainWindow& w, const QString& v) { w.get<LowerPan>()->NewDevServ->setText(v); },
-                     [](MainWindow& w, const QString& v) { ui::choose(w.get<LowerPan>()->NewDevBr, v); },
-                     [](MainWindow& w) { return w.get<LowerPan>()->NewLowerSave; },
-                     [](MainWindow& w) { return w.get<LowerPan>()->Label287->text(); }, QStringLiteral("lowerdev"), QStringLiteral("devid"),
-                     QStringLiteral("lastserv"), QStringLiteral("branch"), QStringLiteral("Uses After Last Service"), QStringLiteral("0"),
-                     QStringLiteral("3"), QStringLiteral("Castry")};
-        out.push_back(lower);
+        const auto lowerSave = [](MainWindow& w) { return w.get<LowerPan>()->NewLowerSave; };
+        out.push_back({"lowering device",  // #39
+                       twodesks::onBoth(
+                           [this] {
+                               db().exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) values (?, 'Borelo', 12, '2024-05-10')"),
+                                         {QStringLiteral("LD-%1").arg(++round_)});
+                               return qlonglong(db().lastInsertId());
+                           },
+                           [this](MainWindow& w, qlonglong key) {
+                               LowerPan* l = w.get<LowerPan>();
+                               l->LoweringDevices1Click();
+                               const int r = rowOf(*l->LowerGrid, 0, one(QStringLiteral("select devid from lowerdev where tranid = ?"), {key}));
+                               ASSERT_GT(r, 0);
+                               l->LowerGridSelectCell(0, r);
+                           }),
+                       field([](MainWindow& w, const QString& v) { w.get<LowerPan>()->NewDevServ->setText(v); }, lowerSave, QStringLiteral("lowerdev"),
+                             QStringLiteral("lastserv"), QStringLiteral("Uses After Last Service"), QStringLiteral("0"), QStringLiteral("3")),
+                       field([](MainWindow& w, const QString& v) { ui::choose(w.get<LowerPan>()->NewDevBr, v); }, lowerSave, QStringLiteral("lowerdev"),
+                             QStringLiteral("branch"), QStringLiteral("Branch"), QStringLiteral("Castry"))});
+
+        // Where each editor tells a conflict: its panel's line.
+        const std::function<QString(MainWindow&)> lines[] = {
+            [](MainWindow& w) { return w.get<BodyMan>()->BodMsg->text(); }, [](MainWindow& w) { return w.get<BodyMan>()->BodMsg->text(); },
+            [](MainWindow& w) { return w.get<GenPanel>()->NextServMsg->text(); }, [](MainWindow& w) { return w.get<GenPanel>()->GenServMsg->text(); },
+            [](MainWindow& w) { return w.get<LowerPan>()->Label287->text(); }};
+        for (size_t i = 0; i < out.size(); ++i) out[i].a.said = lines[i];
         return out;
     }
+    int round_ = 0;
+    qlonglong open_ = 0;   // the body stored last
 };
+
+// The lines the mortuary's panels tell a desk.
+QString redLines(MainWindow& w) {
+    return QStringList{w.get<BodyMan>()->BodMsg->text(), w.get<GenPanel>()->NextServMsg->text(), w.get<GenPanel>()->GenServMsg->text(),
+                       w.get<LowerPan>()->Label287->text()}
+        .join(QLatin1Char('\n'));
+}
 
 TEST_F(MortuaryEditsTest, AnotherDesksChangeStandsAndTheSameFieldIsToldUntilSavedAgain) {
     open();
-    MainWindow& a = *win;
     Operator other = at(QStringLiteral("Head Office"));
     other.code = QStringLiteral("OPHEA2");
     MainWindow& b = secondDesk(other);
-    int round = 0;
-    for (const Editor& e : editors()) {
-        SCOPED_TRACE(e.name);
-        // B changes the field A leaves alone; A's save keeps it.
-        QString key = e.given(++round);
-        e.open(a, key);
-        if (e.storeB) {
-            e.storeB(b, key, e.theirsB);
-        } else {
-            e.open(b, key);
-            e.setB(b, e.theirsB);
-            e.save(b)->click();
-        }
-        ASSERT_EQ(field(e, e.b, key), e.theirsB) << e.told(b).toStdString();
-        e.setA(a, e.mineA);
-        e.save(a)->click();
-        EXPECT_EQ(field(e, e.a, key), e.mineA) << e.told(a).toStdString();
-        EXPECT_EQ(field(e, e.b, key), e.theirsB) << e.told(a).toStdString();
-
-        // Both change the same field: A is told, nothing goes in; A's second press writes.
-        key = e.given(++round);
-        e.open(a, key);
-        e.open(b, key);
-        e.setA(b, e.theirsA);
-        e.save(b)->click();
-        ASSERT_EQ(field(e, e.a, key), e.theirsA) << e.told(b).toStdString();
-        const QString bWas = field(e, e.b, key);
-        e.setA(a, e.mineA);
-        e.save(a)->click();
-        EXPECT_TRUE(e.told(a).contains(QStringLiteral("%1 is now \"%2\"").arg(e.captionA, e.theirsA))) << e.told(a).toStdString();
-        EXPECT_EQ(field(e, e.a, key), e.theirsA);
-        EXPECT_EQ(field(e, e.b, key), bWas);
-        e.save(a)->click();
-        EXPECT_EQ(field(e, e.a, key), e.mineA) << e.told(a).toStdString();
-        EXPECT_EQ(field(e, e.b, key), bWas);
-    }
+    twodesks::run({dialogs, *win, b, redLines}, editors());
 }
 
 // Each panel of a body writes only the body it shows: a body no longer on

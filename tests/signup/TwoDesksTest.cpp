@@ -56,14 +56,14 @@ protected:
             c.OKNewMemRec->click();
         };
         for (const auto& [name, save] : {std::pair{"branch application", plain}, std::pair{"branch application's first receipt", receipt}})
-            out.push_back({name, saved,
+            out.push_back({name, saved,  // #44
                            application(QStringLiteral("TelHome"), &BranchNewPanel::brtelhome, save, QStringLiteral("0125550199"),
                                        QStringLiteral("0125550177")),
                            application(QStringLiteral("TelCell"), &BranchNewPanel::Brcell, save, QStringLiteral("0825550199"),
                                        QStringLiteral("0825550177"))});
 
         // A policy amendment's notes at head office: the panel has no other field.
-        out.push_back({"amendment notes",
+        out.push_back({"amendment notes",  // #45
                        [this](MainWindow& a, MainWindow& b) {
                            db().exec(QStringLiteral("insert into branchchanges (lidno, changetype, cv1, changedate1, branch, operator, status, notes) "
                                                     "values ('00001234', 5, 'Change plan to luxury', '2024-08-01', 'Kuruman', 'Ann Kuruman', "
@@ -87,7 +87,7 @@ TEST_F(TwoDesksTest, AnotherDesksChangeStaysAndTheSameFieldIsToldThenWrittenOnTh
     Operator o;
     o.branch = QStringLiteral("Head Office");
     MainWindow& b = secondDesk(o);
-    twodesks::run(dialogs, a, b, editors());
+    twodesks::run({dialogs, a, b}, editors());
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ protected:
         const Field body{[](MainWindow& d, const QString& v) { d.get<staff::ComplaintPanel>()->Edit347->setText(v); },
                          [](MainWindow& d) { d.get<staff::ComplaintPanel>()->Button89->click(); }, column(QStringLiteral("complain"), QStringLiteral("bodynr")),
                          QStringLiteral("B8"), QStringLiteral("B9")};
-        out.push_back({"complaint notes", onBoth(complaint, openComplaint), notes, relation});
-        out.push_back({"complaint details", onBoth(complaint, openComplaint), relation, body});
+        out.push_back({"complaint notes", onBoth(complaint, openComplaint), notes, relation});  // #49
+        out.push_back({"complaint details", onBoth(complaint, openComplaint), relation, body});  // #47
 
         // A procedure's text: the editor has no other field.
-        out.push_back({"procedure text",
+        out.push_back({"procedure text",  // #50
                        onBoth([this] {
                            const int round = round_++;
                            db().exec(QStringLiteral("insert into ops (opname, opdesc, branch, branch1, branch2, secure, optext) "
@@ -100,7 +100,7 @@ protected:
                        {}});
 
         // An entry of the procedures' index: the editor has no other field.
-        out.push_back({"index entry",
+        out.push_back({"index entry",  // #52
                        onBoth([this] {
                            const int round = round_++;
                            db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (39, 2, ?)"),
@@ -124,7 +124,7 @@ protected:
             return Field{[edit](MainWindow& d, const QString& v) { (d.get<KeysPanel>()->*edit)->setText(v); },
                          [](MainWindow& d) { d.get<KeysPanel>()->Button434->click(); }, column(QStringLiteral("generics"), col), v1, v2};
         };
-        out.push_back({"catalogue key",
+        out.push_back({"catalogue key",  // #51
                        onBoth([this] {
                            const int round = round_++;
                            db().exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionAFR, GenericDescriptionENG, "
@@ -145,7 +145,7 @@ protected:
             return Field{[i](MainWindow& d, const QString& v) { d.get<staff::ContactPanel>()->fields[size_t(i)]->setText(v); },
                          [](MainWindow& d) { d.get<staff::ContactPanel>()->Button424->click(); }, column(QStringLiteral("contacts"), col), v1, v2};
         };
-        out.push_back({"contact",
+        out.push_back({"contact",  // #46
                        onBoth([this] {
                            db().exec(QStringLiteral("insert into contacts (comp, pers, telland, add1, username, branch, canview) "
                                                     "values ('Acme Florists', 'Jo', '011 555 0101', '1 Main Road', 'John Smith', 'Head Office', 'N')"));
@@ -164,7 +164,7 @@ protected:
             return Field{[edit](MainWindow& d, const QString& v) { (d.get<staff::CvPanel>()->*edit)->setText(v); },
                          [](MainWindow& d) { d.get<staff::CvPanel>()->Button311->click(); }, column(QStringLiteral("cvreg"), col), v1, v2};
         };
-        out.push_back({"CV",
+        out.push_back({"CV",  // #48
                        onBoth([this] {
                            const int round = round_++;
                            db().exec(QStringLiteral("insert into cvreg (cvname, cvid, recbranch, recuser, cvcat, cvdate, datedone, brintday) "
@@ -179,6 +179,9 @@ protected:
                        }),
                        cvField(&staff::CvPanel::DetName, QStringLiteral("cvname"), QStringLiteral("Thandi M Mokoena"), QStringLiteral("Thandiwe Mokoena")),
                        cvField(&staff::CvPanel::DetId, QStringLiteral("cvid"), QStringLiteral("9001015800080"), QStringLiteral("9101015800080"))});
+        // The training record (#53) has no row: its yes/no flags are merged
+        // on the row read under lock, so the same flag from two desks is the
+        // same tick, never a value to tell.
         return out;
     }
 };
@@ -192,7 +195,7 @@ TEST_F(TwoDesksTest, AnotherDesksChangeStaysAndTheSameFieldIsToldThenWrittenOnTh
     o.name = QStringLiteral("John Smith");
     o.branch = QStringLiteral("Head Office");
     MainWindow& b = secondDesk(o);
-    twodesks::run(dialogs, a, b, editors());
+    twodesks::run({dialogs, a, b}, editors());
 }
 
 }  // namespace

@@ -8,27 +8,11 @@
 #include "stock/AssetPanel.h"
 #include "stock/Assets.h"
 #include "stock/TransferPanel.h"
+#include "support/TwoDesks.h"
 
 using namespace testing_hvx;
 
 namespace {
-
-// One editor as a desk drives it. `open` opens the record `key` on a desk,
-// `setA`/`setB` change a field on the open form, `save` presses its button,
-// `told` is the line that tells a conflict; `a`/`b` read the fields back as
-// SQL, and `stored` turns a typed value into the one the row holds.
-struct Editor {
-    const char* name = "";
-    std::function<QString(int round)> given;
-    std::function<void(MainWindow&, const QString& key)> open;
-    std::function<void(MainWindow&, const QString&)> setA, setB;
-    QPushButton* (*save)(MainWindow&) = nullptr;
-    std::function<QString(MainWindow&)> told;
-    QString table, key, a, b;
-    QString captionA;
-    QString mineA, theirsA, theirsB;
-    QString (*stored)(const QString& typed, bool fieldB) = [](const QString& t, bool) { return t; };
-};
 
 int rowOf(const ui::StringGrid& g, int col, const QString& text) {
     for (int r = 1; r < g.rowCount(); ++r)
@@ -36,14 +20,25 @@ int rowOf(const ui::StringGrid& g, int col, const QString& text) {
     return -1;
 }
 
+using twodesks::Field;
+using Type = std::function<void(MainWindow&, const QString&)>;
+using Key = std::function<QString(qlonglong)>;
+
 class StockEditsTest : public StockTest {
 protected:
-    QString field(const Editor& e, const QString& sql, const QString& key) {
-        const db::Result r = db().query(QStringLiteral("select coalesce(%1, '') from %2 where %3 = ?").arg(sql, e.table, e.key), {key});
-        return r.empty() ? QStringLiteral("<none>") : r.first().str(0);
+    // A field of a row (`key` its key column's value for the record): typed,
+    // saved with its button, read as SQL; this desk's value, then the other desk's.
+    Field field(Type type, QPushButton* (*save)(MainWindow&), const QString& table, const QString& key, Key value, const QString& sql,
+                const QString& caption, const QString& one, const QString& two = {}) {
+        return Field{type, [save](MainWindow& w) { save(w)->click(); },
+                     [this, table, key, value, sql](qlonglong id) {
+                         const db::Result r = db().query(QStringLiteral("select coalesce(%1, '') from %2 where %3 = ?").arg(sql, table, key), {value(id)});
+                         return r.empty() ? QStringLiteral("<none>") : r.first().str(0);
+                     },
+                     one, two, caption, true};
     }
 
-    std::vector<Editor> editors() {
+    std::vector<twodesks::Editor> editors() {
         for (const char* code : {"HD001", "LN001", "SC001", "NL001"})
             givenStock(QString::fromLatin1(code), QStringLiteral("Borelo"), QStringLiteral("Part ") + QString::fromLatin1(code), 4);
         givenStock(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("Pine Casket"), 3);
@@ -60,121 +55,145 @@ protected:
             w.action(QStringLiteral("ShowAll1"))->trigger();
             return w.get<StockMain>();
         };
-        std::vector<Editor> out;
+        const Key tranid = [](qlonglong id) { return QString::number(id); };
+        std::vector<twodesks::Editor> out;
 
-        // The prices of a code: B the stock price, A the sales price.
-        Editor prices{"prices",
-                      [this](int round) {
-                          const QString code = QStringLiteral("PR%1").arg(round);
-                          givenStock(code, QStringLiteral("Borelo"), QStringLiteral("Price item"), 1);
-                          givenStock(code, QStringLiteral("Castry"), QStringLiteral("Price item"), 1);
-                          return code;
-                      },
-                      [stockPanel](MainWindow& w, const QString& key) {
-                          StockMain* m = stockPanel(w);
-                          m->StockAdjust->click();
-                          pick(m->ComboBox16, key);
-                          m->combobox16Change();
-                      },
-                      [](MainWindow& w, const QString& v) { w.get<StockMain>()->Edit64->setText(v); },
-                      [](MainWindow& w, const QString& v) { w.get<StockMain>()->Edit63->setText(v); },
-                      [](MainWindow& w) { return w.get<StockMain>()->OkStockAdj; },
-                      [](MainWindow& w) { return w.get<StockMain>()->Label686->text(); },
-                      QStringLiteral("stock"), QStringLiteral("StockCode"), QStringLiteral("group_concat(SellPrice)"),
-                      QStringLiteral("group_concat(BuyPrice)"), QStringLiteral("Sales Price"), QStringLiteral("25.00"), QStringLiteral("30.00"),
-                      QStringLiteral("15.00"),
-                      [](const QString& t, bool) { return stock::enterPrice(t) + QLatin1Char(',') + stock::enterPrice(t); }};
-        out.push_back(prices);
+        // The prices of a code on both its branches: B the stock price, A the sales price.
+        const Key price = [](qlonglong round) { return QStringLiteral("PR%1").arg(round); };
+        const auto priceSave = [](MainWindow& w) { return w.get<StockMain>()->OkStockAdj; };
+        const auto bothBranches = [](const QString& t) { return stock::enterPrice(t) + QLatin1Char(',') + stock::enterPrice(t); };
+        Field sales = field([](MainWindow& w, const QString& v) { w.get<StockMain>()->Edit64->setText(v); }, priceSave, QStringLiteral("stock"),
+                            QStringLiteral("StockCode"), price, QStringLiteral("group_concat(SellPrice)"), QStringLiteral("Sales Price"),
+                            QStringLiteral("25.00"), QStringLiteral("30.00"));
+        Field buy = field([](MainWindow& w, const QString& v) { w.get<StockMain>()->Edit63->setText(v); }, priceSave, QStringLiteral("stock"),
+                          QStringLiteral("StockCode"), price, QStringLiteral("group_concat(BuyPrice)"), QStringLiteral("Stock Price"),
+                          QStringLiteral("15.00"));
+        sales.held = buy.held = bothBranches;
+        out.push_back({"prices",  // #40
+                       twodesks::onBoth(
+                           [this] {
+                               const qlonglong round = ++round_;
+                               givenStock(QStringLiteral("PR%1").arg(round), QStringLiteral("Borelo"), QStringLiteral("Price item"), 1);
+                               givenStock(QStringLiteral("PR%1").arg(round), QStringLiteral("Castry"), QStringLiteral("Price item"), 1);
+                               return round;
+                           },
+                           [stockPanel, price](MainWindow& w, qlonglong key) {
+                               StockMain* m = stockPanel(w);
+                               m->StockAdjust->click();
+                               pick(m->ComboBox16, price(key));
+                               m->combobox16Change();
+                           }),
+                       sales, buy});
 
         // A bill of materials: A adds a line (slot 3), B takes out line 2.
-        Editor bill{"bill of materials",
-                    [this](int round) {
-                        const QString code = QStringLiteral("BX%1").arg(round);
-                        givenStock(code, QStringLiteral("Borelo"), QStringLiteral("Built item"), 1);
-                        db().exec(QStringLiteral("insert into stockbuilt (stockcode, item1, amount1, item2, amount2, branch) "
-                                                 "values (?, 'HD001', '2', 'LN001', '3', 'Borelo')"),
-                                  {code});
-                        return code;
-                    },
-                    [stockPanel](MainWindow& w, const QString& key) {
-                        StockMain* m = stockPanel(w);
-                        m->BuilIt->click();
-                        pick(m->BuiltBranch, QStringLiteral("Borelo"));
-                        m->BuiltBranchChange();
-                        pick(m->BuiltItem, key);
-                        m->BuiltItemChange();
-                    },
-                    [](MainWindow& w, const QString& v) {
-                        StockMain* m = w.get<StockMain>();
-                        pick(m->AddStock, v);
-                        m->AddAm->setText(QStringLiteral("1"));
-                        m->AddNow->click();
-                    },
-                    [](MainWindow& w, const QString& v) {
-                        StockMain* m = w.get<StockMain>();
-                        pick(m->DelStock, v);
-                        m->RemNow->click();
-                    },
-                    [](MainWindow& w) { return w.get<StockMain>()->BuiltSave; },
-                    [](MainWindow& w) { return w.get<StockMain>()->BuiltMsg->text(); },
-                    QStringLiteral("stockbuilt"), QStringLiteral("stockcode"), QStringLiteral("item3"), QStringLiteral("item2"),
-                    QStringLiteral("Item 3"), QStringLiteral("SC001"), QStringLiteral("NL001"), QStringLiteral("LN001"),
-                    [](const QString& t, bool fieldB) { return fieldB ? QString() : t; }};
-        out.push_back(bill);
+        const Key built = [](qlonglong round) { return QStringLiteral("BX%1").arg(round); };
+        const auto billSave = [](MainWindow& w) { return w.get<StockMain>()->BuiltSave; };
+        Field taken = field(
+            [](MainWindow& w, const QString& v) {
+                StockMain* m = w.get<StockMain>();
+                pick(m->DelStock, v);
+                m->RemNow->click();
+            },
+            billSave, QStringLiteral("stockbuilt"), QStringLiteral("stockcode"), built, QStringLiteral("item2"), QStringLiteral("Item 2"),
+            QStringLiteral("LN001"));
+        taken.held = [](const QString&) { return QString(); };
+        out.push_back({"bill of materials",  // #41
+                       twodesks::onBoth(
+                           [this] {
+                               const qlonglong round = ++round_;
+                               givenStock(QStringLiteral("BX%1").arg(round), QStringLiteral("Borelo"), QStringLiteral("Built item"), 1);
+                               db().exec(QStringLiteral("insert into stockbuilt (stockcode, item1, amount1, item2, amount2, branch) "
+                                                        "values (?, 'HD001', '2', 'LN001', '3', 'Borelo')"),
+                                         {QStringLiteral("BX%1").arg(round)});
+                               return round;
+                           },
+                           [stockPanel, built](MainWindow& w, qlonglong key) {
+                               StockMain* m = stockPanel(w);
+                               m->BuilIt->click();
+                               pick(m->BuiltBranch, QStringLiteral("Borelo"));
+                               m->BuiltBranchChange();
+                               pick(m->BuiltItem, built(key));
+                               m->BuiltItemChange();
+                           }),
+                       field(
+                           [](MainWindow& w, const QString& v) {
+                               StockMain* m = w.get<StockMain>();
+                               pick(m->AddStock, v);
+                               m->AddAm->setText(QStringLiteral("1"));
+                               m->AddNow->click();
+                           },
+                           billSave, QStringLiteral("stockbuilt"), QStringLiteral("stockcode"), built, QStringLiteral("item3"), QStringLiteral("Item 3"),
+                           QStringLiteral("SC001"), QStringLiteral("NL001")),
+                       taken});
 
         // An asset: A its description, B its branch.
-        Editor asset{"asset",
-                     [this](int round) {
-                         stock::assets::Asset x;
-                         x.nr = QStringLiteral("AS%1").arg(round);
-                         x.branch = QStringLiteral("Borelo");
-                         x.description = QStringLiteral("Desk");
-                         return QString::number(stock::assets::add(db(), x).tranid);
-                     },
-                     [](MainWindow& w, const QString& key) {
-                         AssetMan* m = w.get<AssetMan>();
-                         m->BitBtn15Click();
-                         m->ComboBox22->setEditText(QStringLiteral("All"));
-                         m->combobox22Change();
-                         const int r = rowOf(*m->StringGrid3, 0, key);
-                         ASSERT_GT(r, 0);
-                         m->StringGrid3SelectCell(1, r);
-                     },
-                     [](MainWindow& w, const QString& v) { w.get<AssetMan>()->Edit161->setText(v); },
-                     [](MainWindow& w, const QString& v) { w.get<AssetMan>()->ComboBox21->setEditText(v); },
-                     [](MainWindow& w) { return w.get<AssetMan>()->Button77; },
-                     [](MainWindow& w) { return w.get<AssetMan>()->AssetMsg->text(); },
-                     QStringLiteral("asset"), QStringLiteral("TranId"), QStringLiteral("AssetDesc"), QStringLiteral("Branch"),
-                     QStringLiteral("Description"), QStringLiteral("Oak desk"), QStringLiteral("Pine desk"), QStringLiteral("Castry")};
-        out.push_back(asset);
+        const auto assetSave = [](MainWindow& w) { return w.get<AssetMan>()->Button77; };
+        out.push_back({"asset",  // #42
+                       twodesks::onBoth(
+                           [this] {
+                               stock::assets::Asset x;
+                               x.nr = QStringLiteral("AS%1").arg(++round_);
+                               x.branch = QStringLiteral("Borelo");
+                               x.description = QStringLiteral("Desk");
+                               return qlonglong(stock::assets::add(db(), x).tranid);
+                           },
+                           [](MainWindow& w, qlonglong key) {
+                               AssetMan* m = w.get<AssetMan>();
+                               m->BitBtn15Click();
+                               m->ComboBox22->setEditText(QStringLiteral("All"));
+                               m->combobox22Change();
+                               const int r = rowOf(*m->StringGrid3, 0, QString::number(key));
+                               ASSERT_GT(r, 0);
+                               m->StringGrid3SelectCell(1, r);
+                           }),
+                       field([](MainWindow& w, const QString& v) { w.get<AssetMan>()->Edit161->setText(v); }, assetSave, QStringLiteral("asset"),
+                             QStringLiteral("TranId"), tranid, QStringLiteral("AssetDesc"), QStringLiteral("Description"), QStringLiteral("Oak desk"),
+                             QStringLiteral("Pine desk")),
+                       field([](MainWindow& w, const QString& v) { w.get<AssetMan>()->ComboBox21->setEditText(v); }, assetSave, QStringLiteral("asset"),
+                             QStringLiteral("TranId"), tranid, QStringLiteral("Branch"), QStringLiteral("Branch"), QStringLiteral("Castry"))});
 
         // A transfer request's assignments: A the stock item, B the vehicle.
-        Editor transfer{"transfer request",
-                        [this](int) {
-                            db().exec(QStringLiteral("insert into stockman (`user`, datedone, tranwhat, tranquan, frombranch, tobranch, status1, "
-                                                     "trandate, trantype, stockitem, itemwho, itemwhen, stdriver, stveh, workwho, workwhen, depart) "
-                                                     "values ('Hester Head', current_timestamp, 'Pine Casket', '1', 'Borelo', 'Castry', 'Waiting', "
-                                                     "'2024-06-20 14:05', 'Permanent', 'P1', 'Hester Head', current_timestamp, 'Dan Driver', "
-                                                     "'HVX 1', 'Hester Head', current_timestamp, '2024-06-19 08:00')"));
-                            return QString::number(db().lastInsertId());
-                        },
-                        [](MainWindow& w, const QString& key) {
-                            StockTransPanel* t = w.get<StockTransPanel>();
-                            t->StockTransfer1Click();
-                            const int r = rowOf(*t->sg60, 4, key);
-                            ASSERT_GT(r, 0);
-                            t->sg60SelectCell(0, r);
-                        },
-                        [](MainWindow& w, const QString& v) { pick(w.get<StockTransPanel>()->TransItem, v); },
-                        [](MainWindow& w, const QString& v) { pick(w.get<StockTransPanel>()->TransVehicle, v); },
-                        [](MainWindow& w) { return w.get<StockTransPanel>()->Button560; },
-                        [](MainWindow& w) { return w.get<StockTransPanel>()->DetailMsg->text(); },
-                        QStringLiteral("stockman"), QStringLiteral("tranid"), QStringLiteral("stockitem"), QStringLiteral("stveh"),
-                        QStringLiteral("Stock Item"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("HVX 2")};
-        out.push_back(transfer);
+        const auto transferSave = [](MainWindow& w) { return w.get<StockTransPanel>()->Button560; };
+        out.push_back({"transfer request",  // #43
+                       twodesks::onBoth(
+                           [this] {
+                               db().exec(QStringLiteral("insert into stockman (`user`, datedone, tranwhat, tranquan, frombranch, tobranch, status1, "
+                                                        "trandate, trantype, stockitem, itemwho, itemwhen, stdriver, stveh, workwho, workwhen, depart) "
+                                                        "values ('Hester Head', current_timestamp, 'Pine Casket', '1', 'Borelo', 'Castry', 'Waiting', "
+                                                        "'2024-06-20 14:05', 'Permanent', 'P1', 'Hester Head', current_timestamp, 'Dan Driver', "
+                                                        "'HVX 1', 'Hester Head', current_timestamp, '2024-06-19 08:00')"));
+                               return qlonglong(db().lastInsertId());
+                           },
+                           [](MainWindow& w, qlonglong key) {
+                               StockTransPanel* t = w.get<StockTransPanel>();
+                               t->StockTransfer1Click();
+                               const int r = rowOf(*t->sg60, 4, QString::number(key));
+                               ASSERT_GT(r, 0);
+                               t->sg60SelectCell(0, r);
+                           }),
+                       field([](MainWindow& w, const QString& v) { pick(w.get<StockTransPanel>()->TransItem, v); }, transferSave,
+                             QStringLiteral("stockman"), QStringLiteral("tranid"), tranid, QStringLiteral("stockitem"), QStringLiteral("Stock Item"),
+                             QStringLiteral("P2"), QStringLiteral("P3")),
+                       field([](MainWindow& w, const QString& v) { pick(w.get<StockTransPanel>()->TransVehicle, v); }, transferSave,
+                             QStringLiteral("stockman"), QStringLiteral("tranid"), tranid, QStringLiteral("stveh"), QStringLiteral("Vehicle"),
+                             QStringLiteral("HVX 2"))});
+
+        // Where each editor tells a conflict: its panel's line.
+        const std::function<QString(MainWindow&)> lines[] = {
+            [](MainWindow& w) { return w.get<StockMain>()->Label686->text(); }, [](MainWindow& w) { return w.get<StockMain>()->BuiltMsg->text(); },
+            [](MainWindow& w) { return w.get<AssetMan>()->AssetMsg->text(); }, [](MainWindow& w) { return w.get<StockTransPanel>()->DetailMsg->text(); }};
+        for (size_t i = 0; i < out.size(); ++i) out[i].a.said = lines[i];
         return out;
     }
+    int round_ = 0;
 };
+
+// The lines the stock panels tell a desk.
+QString redLines(MainWindow& w) {
+    return QStringList{w.get<StockMain>()->Label686->text(), w.get<StockMain>()->BuiltMsg->text(), w.get<AssetMan>()->AssetMsg->text(),
+                       w.get<StockTransPanel>()->DetailMsg->text()}
+        .join(QLatin1Char('\n'));
+}
 
 TEST_F(StockEditsTest, AnotherDesksChangeStandsAndTheSameFieldIsToldUntilSavedAgain) {
     Operator head;
@@ -182,45 +201,11 @@ TEST_F(StockEditsTest, AnotherDesksChangeStandsAndTheSameFieldIsToldUntilSavedAg
     head.name = QStringLiteral("Hester Head");
     head.branch = QStringLiteral("Head Office");
     open(head);
-    MainWindow& a = *win;
     Operator other = head;
     other.code = QStringLiteral("HHEAD2");
     other.name = QStringLiteral("Harry Head");
     MainWindow& b = secondDesk(other);
-    int round = 0;
-    for (const Editor& e : editors()) {
-        SCOPED_TRACE(e.name);
-        // B changes the field A leaves alone; A's save keeps it.
-        QString key = e.given(++round);
-        e.open(a, key);
-        e.open(b, key);
-        e.setB(b, e.theirsB);
-        e.save(b)->click();
-        ASSERT_EQ(field(e, e.b, key), e.stored(e.theirsB, true)) << e.told(b).toStdString();
-        const QString aWas = field(e, e.a, key);
-        e.setA(a, e.mineA);
-        e.save(a)->click();
-        EXPECT_EQ(field(e, e.a, key), e.stored(e.mineA, false)) << e.told(a).toStdString();
-        EXPECT_EQ(field(e, e.b, key), e.stored(e.theirsB, true)) << e.told(a).toStdString();
-        ASSERT_NE(aWas, e.stored(e.mineA, false));
-
-        // Both change the same field: A is told, nothing goes in; A's second press writes.
-        key = e.given(++round);
-        e.open(a, key);
-        e.open(b, key);
-        e.setA(b, e.theirsA);
-        e.save(b)->click();
-        ASSERT_EQ(field(e, e.a, key), e.stored(e.theirsA, false)) << e.told(b).toStdString();
-        const QString bWas = field(e, e.b, key);
-        e.setA(a, e.mineA);
-        e.save(a)->click();
-        EXPECT_TRUE(e.told(a).contains(QStringLiteral("%1 is now \"%2\"").arg(e.captionA, e.theirsA))) << e.told(a).toStdString();
-        EXPECT_EQ(field(e, e.a, key), e.stored(e.theirsA, false));
-        EXPECT_EQ(field(e, e.b, key), bWas);
-        e.save(a)->click();
-        EXPECT_EQ(field(e, e.a, key), e.stored(e.mineA, false)) << e.told(a).toStdString();
-        EXPECT_EQ(field(e, e.b, key), bWas);
-    }
+    twodesks::run({dialogs, *win, b, redLines}, editors());
     // Only B's branch change moved an asset.
     EXPECT_EQ(count(QStringLiteral("select count(*) from assetmove")), 1);
 }

@@ -41,7 +41,7 @@ protected:
         const auto saveStatus = [](MainWindow& d) { d.get<TaskStatusPanel>()->Button167->click(); };
 
         // The creator's status form: the summary and the priority.
-        out.push_back({"status form", onBoth(task, openTask),
+        out.push_back({"status form", onBoth(task, openTask),  // #55
                        {[](MainWindow& d, const QString& v) { d.get<TaskStatusPanel>()->Edit340->setText(v); }, saveStatus,
                         column(QStringLiteral("description")), QStringLiteral("Call the family back"), QStringLiteral("Call the undertaker")},
                        {[](MainWindow& d, const QString& v) { ui::choose(d.get<TaskStatusPanel>()->ComboBox70, v); }, saveStatus,
@@ -53,7 +53,7 @@ protected:
                          [](MainWindow& d) { d.get<TaskPeoplePanel>()->Button589->click(); }, column(QStringLiteral("taskto%1").arg(i + 1)),
                          QStringLiteral("Ben Mokoena"), QStringLiteral("Cara Jansen")};
         };
-        out.push_back({"people", onBoth(task,
+        out.push_back({"people", onBoth(task,  // #54
                                         [openTask](MainWindow& d, qlonglong id) {
                                             openTask(d, id);
                                             d.get<TaskPeoplePanel>()->Button587->click();
@@ -61,7 +61,7 @@ protected:
                        slot(2), slot(1)});
 
         // My Ideas: the operator's own notepad, one memo.
-        out.push_back({"my ideas",
+        out.push_back({"my ideas",  // #56
                        onBoth([this] { return qlonglong(win->session.userId); },
                               [](MainWindow& d, qlonglong) { d.get<MyIdeasPanel>()->Button639->click(); }),
                        {[](MainWindow& d, const QString& v) { d.get<MyIdeasPanel>()->Memo35->setPlainText(v); },
@@ -89,7 +89,7 @@ TEST_F(TwoDesksTest, AnotherDesksChangeStaysAndTheSameFieldIsToldThenWrittenOnTh
     ASSERT_TRUE(b.session.loggedIn);
     for (MainWindow* d : {&a, &b}) d->get<TaskManPanel>()->Open1Click();
 
-    twodesks::run(dialogs, a, b, editors());
+    twodesks::run({dialogs, a, b}, editors());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "TombFixture.h"
 #include "platform/print/Printers.h"
 #include "shared/Session.h"
+#include "support/TwoDesks.h"
 
 using namespace testing_hvx;
 
@@ -31,59 +32,53 @@ protected:
 };
 
 // One field of an extra page: how a desk types it and saves it.
-struct Field {
+struct Page {
     const char* column;
     std::function<void(TombPan&, const QString&)> type;   // opens its page and types the value
     QPushButton* TombPan::*save;
     QLabel* TombPan::*said;
 };
 
-const Field kPlan{"workplan",
+const Page kPlan{"workplan",
                   [](TombPan& t, const QString& v) {
                       t.Button332->click();
                       t.Memo4->setPlainText(v);
                   },
                   &TombPan::Button335, &TombPan::Panel133Said};
-const Field kComments{"mancomm",
+const Page kComments{"mancomm",
                       [](TombPan& t, const QString& v) {
                           t.Button428->click();
                           t.MgmtMemo->setPlainText(v);
                       },
                       &TombPan::Button430, &TombPan::MgmtSaid};
-const Field kAmount{"ordnr",
+const Page kAmount{"ordnr",
                     [](TombPan& t, const QString& v) {
                         t.Button365->click();
                         t.Edit560->setText(v);
                     },
                     &TombPan::Button534, &TombPan::Label24Said};
-const Field kPayer{"ordpay",
+const Page kPayer{"ordpay",
                    [](TombPan& t, const QString& v) {
                        t.Button365->click();
                        ui::choose(t.ComboBox238, v);
                    },
                    &TombPan::Button534, &TombPan::Label24Said};
-const Field kPastel{"pastord",
+const Page kPastel{"pastord",
                     [](TombPan& t, const QString& v) {
                         t.Button365->click();
                         t.Edit708->setText(v);
                     },
                     &TombPan::Button366, &TombPan::Label24Said};
 
-// The values of a field: B's change of it, A's own, B's and A's on the same field.
-struct Editor {
-    const char* name;
-    Field a, b;
-    QStringList valuesA;   // A's, then B's and A's again on the same field
-    QString valueB;
-};
+// The lines the extra pages tell a desk.
+QString redLines(MainWindow& w) {
+    const TombPan& t = *w.get<TombPan>();
+    QStringList said;
+    for (const Page* p : {&kPlan, &kComments, &kAmount}) said << (t.*p->said)->text();
+    return said.join(QLatin1Char('\n'));
+}
 
 TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
-    const Editor editors[] = {
-        {"workshop plan", kPlan, kComments, {"Polish Monday", "Letters first", "Letters last"}, "Phone the family"},
-        {"management comments", kComments, kPlan, {"Family phoned", "Call again", "Do not call"}, "Polish Friday"},
-        {"order request amount", kAmount, kPayer, {"2100", "2200", "2300"}, "Client"},
-        {"purchase order number", kPastel, kAmount, {"P-21", "P-22", "P-23"}, "4100"},
-    };
     // Both are management users and may print the order.
     TombPan& a = open(QStringLiteral("Head Office"), QString(141, QLatin1Char('1')), QStringLiteral("Tobi Varnell"));
     Operator ob;
@@ -95,38 +90,35 @@ TEST_F(EditorsTest, EachDeskKeepsWhatTheOtherSaved) {
     b.TombStClick();
     for (MainWindow* d : {win.get(), &deskB}) d->session.PrinterOn = QStringLiteral("N");
     print::Recorder printed;
-    auto column = [&](qlonglong id, const char* c) {
-        return one(QStringLiteral("select coalesce(`%1`, '') from tombstone where tranid = ?").arg(QString::fromLatin1(c)), {id});
-    };
-    for (const Editor& e : editors) {
-        SCOPED_TRACE(e.name);
+    const auto order = [&](MainWindow& da, MainWindow& db) {
         const qlonglong id = givenOrder({{"workplan", "Plan as taken"}, {"mancomm", "Comments as taken"}, {"ordnr", "1000"},
                                          {"ordpay", "Branch"}, {"pastord", "P-0"}});
-        openOrder(a, id);
-        openOrder(b, id);
-
-        // B changes a field A leaves alone, A its own: both stand.
-        e.b.type(b, e.valueB);
-        (b.*e.b.save)->click();
-        e.a.type(a, e.valuesA[0]);
-        (a.*e.a.save)->click();
-        EXPECT_EQ(column(id, e.b.column), e.valueB);
-        EXPECT_EQ(column(id, e.a.column), e.valuesA[0]);
-
-        // Both change the same field: A is told and writes nothing, until A presses again.
-        openOrder(b, id);
-        e.a.type(b, e.valuesA[1]);
-        (b.*e.a.save)->click();
-        ASSERT_EQ(column(id, e.a.column), e.valuesA[1]);
-        e.a.type(a, e.valuesA[2]);
-        (a.*e.a.save)->click();
-        EXPECT_TRUE((a.*e.a.said)->text().contains(QStringLiteral(" is now \"%1\"").arg(e.valuesA[1])))
-            << (a.*e.a.said)->text().toStdString();
-        EXPECT_EQ(column(id, e.a.column), e.valuesA[1]);
-        (a.*e.a.save)->click();
-        EXPECT_EQ(column(id, e.a.column), e.valuesA[2]);
-        EXPECT_EQ(column(id, e.b.column), e.valueB);
-    }
+        openOrder(*da.get<TombPan>(), id);
+        openOrder(*db.get<TombPan>(), id);
+        return id;
+    };
+    // A page's field on a desk's order: this desk's value, the other desk's on
+    // the same field, and this desk's over it.
+    const auto field = [this](const Page& f, const char* one, const char* two = "", const char* three = "") {
+        const char* column = f.column;
+        twodesks::Field field{[f](MainWindow& w, const QString& v) { f.type(*w.get<TombPan>(), v); },
+                               [f](MainWindow& w) { (w.get<TombPan>()->*f.save)->click(); },
+                               [this, column](qlonglong id) {
+                                   return this->one(QStringLiteral("select coalesce(`%1`, '') from tombstone where tranid = ?").arg(QLatin1String(column)),
+                                                    {id});
+                               },
+                               QString::fromUtf8(one), QString::fromUtf8(two), QString(), true, QString::fromUtf8(three)};
+        field.said = [f](MainWindow& w) { return (w.get<TombPan>()->*f.said)->text(); };
+        return field;
+    };
+    const std::vector<twodesks::Editor> editors = {
+        {"workshop plan", order, field(kPlan, "Polish Monday", "Letters first", "Letters last"), field(kComments, "Phone the family")},  // #57
+        {"management comments", order, field(kComments, "Family phoned", "Call again", "Do not call"), field(kPlan, "Polish Friday")},  // #58
+        {"order request amount", order, field(kAmount, "2100", "2200", "2300"), field(kPayer, "Client")},                            // #59
+        {"purchase order number", order, field(kPastel, "P-21", "P-22", "P-23"), field(kAmount, "4100")},                              // #59
+    };
+    ASSERT_EQ(&a, win->get<TombPan>());
+    twodesks::run({dialogs, *win, deskB, redLines}, editors);
 }
 
 // An opening that fails leaves no order on the pages: nothing of the order
