@@ -370,6 +370,52 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
     }
 }
 
+// A press that comes to write nothing (a conflict, the task gone) leaves no
+// key on file, so that a lost answer looked up later never reads as saved.
+TEST_F(AfterCommitTest, APressThatWritesNothingLeavesNoKey) {
+    auto& notes = get<TaskNotesPanel>();
+    auto& people = get<TaskPeoplePanel>();
+    struct Nothing {
+        const char* what;
+        std::function<int()> ready;
+        const char* meanwhile;   // another desk's write (:id the task)
+        std::function<void()> press;
+        std::function<bool()> told;
+    };
+    const std::vector<Nothing> cases = {
+        {"people on a slot changed meanwhile",
+         [&] {
+             const int id = open(ownOnce({{"taskfrom", kUser}}));
+             people.Button587->click();
+             ui::choose(status().people[2], kBen);
+             return id;
+         },
+         "update tasks set taskto3 = 'Mary Jones' where tranid = :id", [&] { people.Button589->click(); },
+         [&] { return people.Label173Why->text().startsWith(QLatin1String("Not saved: ")); }},
+        {"a note on a task gone meanwhile",
+         [&] {
+             const int id = open(ownOnce());
+             notes.Button169->click();
+             notes.Button585->click();
+             notes.RichEdit24->setPlainText(QStringLiteral("Pump checked"));
+             return id;
+         },
+         "delete from tasks where tranid = :id", [&] { notes.Button171->click(); },
+         [&] { return !notes.Panel80->isHidden() && !notes.Label80Why->text().isEmpty(); }},
+    };
+    const auto keys = [&] { return db().query(QStringLiteral("select count(*) from savekeys")).first().toInt(0); };
+    for (const Nothing& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        const int id = k.ready();
+        db().exec(QString::fromLatin1(k.meanwhile).replace(QStringLiteral(":id"), QString::number(id)));
+        const qlonglong before = keys();
+        k.press();
+        EXPECT_TRUE(k.told());
+        EXPECT_EQ(keys(), before);
+    }
+}
+
 // A note held on one task neither holds nor is told on another; back on its
 // own task, the next Save looks it up.
 TEST_F(AfterCommitTest, AHeldNoteBelongsToItsTask) {
