@@ -103,6 +103,9 @@ public:
     virtual AccountFields accountFields() const = 0;
     virtual void showAccountFields(const AccountFields& f) = 0;
     virtual bool accountsLoaded() const = 0;
+    // The tab's read as the member save runs it: false when it did not
+    // complete (what it met is told there).
+    virtual void onAccountRead(std::function<bool()> read) = 0;
     virtual void onPayMethodChanged(std::function<void()> f) = 0;   // the operator picked another method
     virtual void onAccountSave(std::function<void()> f) = 0;        // the tab's "Save"
 

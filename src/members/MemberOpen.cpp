@@ -709,9 +709,18 @@ void MembersPanel::SaveMemClick() {
     saving_ = true;
     const quint64 mark = w.savesStood();
     try {
-        if (!accountloaded) AccountClick();
-        pleaseWait(true);
         db::Connection& c = w.db();
+        // An outage met reading the account is told there; the save does
+        // not go on to meet it again and tell it twice.
+        if (!accountloaded) {
+            if (!accountRead_) {
+                AccountClick();
+            } else if (!accountRead_()) {
+                saving_ = false;
+                return;
+            }
+        }
+        pleaseWait(true);
         const QString member = CurrentMem->text();
         const QString key = cmemb;
         const members::Editor& person = members::personEditor();

@@ -168,6 +168,7 @@ public:
     AccountFields accountFields() const override;
     void showAccountFields(const AccountFields& f) override;
     bool accountsLoaded() const override { return accountloaded; }
+    void onAccountRead(std::function<bool()> read) override { accountRead_ = std::move(read); }
     void onPayMethodChanged(std::function<void()> f) override;
     void onAccountSave(std::function<void()> f) override;
     QStringList warningsShown() const override;
@@ -226,6 +227,7 @@ public:
 private:
     Shell& w;
     bool saving_ = false;
+    std::function<bool()> accountRead_;   // the Accounts tab's read, for the save
     bool byKey_ = false;           // the next opening reads the open row again by its key
     QString pickedKey_;            // the row the search grid picked, for the opening it starts
     QString shownFind_;            // the search text of the member shown (the last opening that ended)

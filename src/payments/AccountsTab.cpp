@@ -78,6 +78,7 @@ AccountsTab::AccountsTab(Shell& win) : QObject(win.get<MembersApi>()->panel()), 
     Switch2 = ui::button(p, "Switch2", QStringLiteral("<< >>"), 580, 128, 60);
 
     m.onTabEntered(QStringLiteral("Accounts"), [this] { AccountClick(); });
+    m.onAccountRead([this] { return AccountClick(); });
     m.onPayMethodChanged([this] { PayMethChange(nullptr); });
     m.onAccountSave([this] { AccSaveClick(); });
     m.onOpening([this] {
@@ -132,8 +133,8 @@ accounts::Stop AccountsTab::stop() const {
             EmpStartDate->date()};
 }
 
-void AccountsTab::AccountClick() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
+bool AccountsTab::AccountClick() {
+    return w.guard(__PRETTY_FUNCTION__, [&] {
         if (sysinfo::screenSize().height() > 767) StartDate->resize(StartDate->width(), 21);
         const OpenPolicy pol = m.openPolicy();
         if (!m.accountsLoaded()) {

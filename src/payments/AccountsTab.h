@@ -39,7 +39,7 @@ public:
     bool DebitLoaded = false;    // the debit controls hold the open member's details
     bool StopLoaded = false;     // the stop controls hold them
 
-    void AccountClick();
+    bool AccountClick();   // false when the read did not complete
     void PayMethChange(QObject* sender);
     void Switch1Click();
     void Switch2Click();

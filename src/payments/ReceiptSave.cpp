@@ -276,6 +276,8 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
     if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     return refusable<Issued>(c, [&] {
         Issued o;
+        // The caller's rows (the attempt) stand or fall with the receipt.
+        if (!r.audit.isEmpty()) audit::write(c, s, r.member, r.audit);
         const db::Row m = lockMember(c, r.member, r.tranid);
         // Checked and consumed in one statement: two cashiers cannot share a number.
         if (!authNumber.isEmpty() && !authnumbers::consume(c, authnumbers::Kind::WrongPayment, authNumber, s, r.member,

@@ -521,7 +521,8 @@ void ReceiptsPanel::SaveRecClick() {
     r.payerRel = ComboBox20->currentText();
     r.cardcount = s.cardcount;
     printing::useReceiptPrinter(s);
-    r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter()};
+    // The save's trail goes with the receipt's rows: on file with it, or not at all.
+    r.audit = QStringList{QStringLiteral("Current Printer : ") + print::currentPrinter(), QStringLiteral("Receipt issued done.")};
     r.known = pol.paidToKnown;
     r.knownPaidUntil = pol.paidToOnFile;
     receipts::Issued is;
@@ -548,7 +549,7 @@ void ReceiptsPanel::SaveRecClick() {
     Recs->setCell(0, 1, is.number);
     Recs->setCell(6, 1, ui::shortDate(is.paidUntil));   // as the rows read from the table show it
     setPaidTo(is.paidUntil);
-    QStringList trail;
+    bool printed = false;
     w.afterSave(QStringLiteral("Receipt %1 is saved, but its slip was not printed").arg(is.number), [&] {
         struct Close {
             ReceiptsPanel* p;
@@ -559,18 +560,17 @@ void ReceiptsPanel::SaveRecClick() {
         if (s.UserBranch != QLatin1String("Hanlow")) info.over21 = over21();
         RichEdit1 = receipts::standardSlip(info);
         if (s.PrinterOn == QLatin1String("Y")) {
-            const bool printed = printSlip(RichEdit1, receipts::Layout::Standard, is.number);
+            printed = printSlip(RichEdit1, receipts::Layout::Standard, is.number);
             if (printed && receipts::upgradeNoticeDue(s.UserBranch, sysinfo::today())) {
                 if (auto notice = print::startJob(QStringLiteral("Receipt notice"))) {
                     receipts::draw(*notice, receipts::upgradeNotice(), receipts::Layout::Notice, s.PrintSpaceRec, QString());
                     notice->finish();
                 }
             }
-            if (printed) trail << QStringLiteral("Receipt Print Completed.");
         }
     });
-    trail << QStringLiteral("Receipt issued done.");
-    auditSaved(is.number, member, trail);
+    // The print is the one thing done after the COMMIT, and so its row.
+    if (printed) auditSaved(is.number, member, {QStringLiteral("Receipt Print Completed.")});
     finishSave();
 }
 
@@ -605,10 +605,12 @@ void ReceiptsPanel::OkAuthClick() {
             if (now.locked()) dialogs::message(authnumbers::lockedText(now));
             return;
         }
-        // No code goes into the trail.
-        audit::write(c, s, member, QStringLiteral("Receipt wrong amount auth #*#"));
+        // No code goes into the trail. The attempt is written with the
+        // receipt it authorises; one that issues nothing, on its own.
+        const QString attempt = QStringLiteral("Receipt wrong amount auth #*#");
         // The amount the panel was opened for, checked again.
         if (!receipts::amountAcceptable(QString::number(authAmount_), pol.allPremium)) {
+            audit::write(c, s, member, attempt);
             AuthRec->hide();
             freezeAmount(false);
             SaveRec->setEnabled(true);
@@ -625,6 +627,7 @@ void ReceiptsPanel::OkAuthClick() {
         r.premium = pol.allPremium;
         r.company = pol.companyCode;
         r.plan = pol.planCode;
+        r.audit = QStringList{attempt};
         receipts::Issued is;
         try {
             is = receipts::issueAuthorised(c, s, r, headOffice ? QString() : code);
@@ -637,6 +640,7 @@ void ReceiptsPanel::OkAuthClick() {
             hold_.failed(e, QStringLiteral("The receipt"));
             return;
         }
+        if (is.refused != receipts::Refusal::None) audit::write(c, s, member, attempt);
         if (is.refused == receipts::Refusal::NoReceipt) {
             // Used at another desk meanwhile, or refused since by wrong codes typed elsewhere.
             const authnumbers::Tries now = authnumbers::tries(c, s);

@@ -13,6 +13,7 @@
 #include "shared/Audit.h"
 #include "shared/Config.h"
 #include "shared/Files.h"
+#include "shared/HeldSave.h"
 #include "shared/Session.h"
 #include "shell/SharedPanels.h"
 #include "shell/Allow.h"
@@ -268,9 +269,13 @@ void TaskAttachmentsPanel::Button614Click() {
         };
         switch (holds_.before(w.db(), task, found)) {
         case SaveHold::Next::Save: held_.erase(task); break;
-        case SaveHold::Next::WasSaved:
+        case SaveHold::Next::WasSaved: {
             held_.erase(task);
-            Panel180->hide();
+            // Another file or description entered since the held press is a
+            // second upload: it stays on the form for the next Upload.
+            const bool later = Edit635->text() != held.file || Edit765->text() != held.description;
+            if (later) ui::tell(Panel180Status, held::kLaterKept, false);
+            else Panel180->hide();
             try {
                 if (a.tranid > 0) tasks::copyToShareAfterSave(w.session, task, held.description, tasks::readAttachment(held.file), a);
             } catch (const files::FileError& e) {
@@ -282,6 +287,7 @@ void TaskAttachmentsPanel::Button614Click() {
                      a.shareProblem.isEmpty());
             w.afterSave(QStringLiteral("%1 is stored with the task, but the list was not read again").arg(held.description), [&] { list(); });
             return;
+        }
         case SaveHold::Next::StillUnknown:
             ui::tell(Panel180Status, QStringLiteral("Whether the last upload stands is not known yet: nothing was stored again."), false);
             return;

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/HeldSave.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "tasks/TaskManPanel.h"
@@ -45,7 +46,10 @@ bool appendNote(db::Connection& c, const QString& tranid, const QString& author,
     QString where = QStringLiteral(" where tranid = ?");
     if (asParty) where += QStringLiteral(" and ") + partyCondition(*asParty, p);
     // With a key of its own: a lost answer is looked up, never appended twice.
-    return db::inSave(c, [&] { return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0; });
+    // A note that found no row to go on commits no key either.
+    return held::inSaveIfWritten(
+        c, [&] { return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0; },
+        [](bool found) { return found; });
 }
 
 }  // namespace tasks
@@ -117,9 +121,12 @@ void TaskNotesPanel::Button171Click() {
         const QStringList lines = typed.split(QLatin1Char('\n'));
         const QString user = w.session.UserName;
         // The note shown under the history as saved, the entry emptied.
-        const auto saved = [&](const QStringList& shown, const QDateTime& at) {
+        const auto history = [&](const QStringList& shown, const QDateTime& at) {
             for (const QString& l : shown) RichEdit19->appendPlainText(l);
             RichEdit19->appendPlainText(user + QLatin1Char(' ') + ui::shortDate(at.date()) + QLatin1Char(' ') + ui::longTime(at.time()));
+        };
+        const auto saved = [&](const QStringList& shown, const QDateTime& at) {
+            history(shown, at);
             RichEdit24->clear();
             Label80Why->clear();
             Panel80->hide();
@@ -132,7 +139,13 @@ void TaskNotesPanel::Button171Click() {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved:
             held_.erase(task);
-            saved(held.lines, held.at);
+            if (lines == held.lines) {
+                saved(held.lines, held.at);
+                return;
+            }
+            // A note typed since the held press is not that note: it stays.
+            history(held.lines, held.at);
+            ui::tell(Label80Why, held::kLaterKept, false);
             return;
         case SaveHold::Next::StillUnknown: return;
         }

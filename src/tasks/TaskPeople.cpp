@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/HeldSave.h"
 #include "shell/Shell.h"
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
@@ -68,7 +69,9 @@ edits::Values slotValues(const std::array<QString, 15>& slots) {
 
 SlotsSaved saveSlots(db::Connection& c, const QString& tranid, const QString& user, bool supervisor, const SlotEdit& e, bool restart) {
     const edits::Values loaded = slotValues(e.loaded), entered = slotValues(e.entered), opened = slotValues(e.opened);
-    return db::inSave(c, [&] {
+    // A save that writes nothing (a conflict, no right, the row gone) commits no key.
+    const auto wrote = [](const SlotsSaved& s) { return s.kind == SlotsSaved::Written && !s.written.empty(); };
+    return held::inSaveIfWritten(c, [&] {
         SlotsSaved out;
         QStringList cols{QStringLiteral("taskfrom")};
         for (const edits::Field& f : slotFields()) cols << f.key;
@@ -110,7 +113,7 @@ SlotsSaved saveSlots(db::Connection& c, const QString& tranid, const QString& us
         v << tranid;
         c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         return out;
-    });
+    }, wrote);
 }
 
 QString slotConflictText(const QString& tranid, const edits::Conflict& conflict, const QString& button) {
@@ -211,12 +214,18 @@ void TaskPeoplePanel::Button589Click() {
         const std::array<QString, 15> heldTo = heldTo_[id];
         switch (holds_.before(w.db(), id)) {
         case SaveHold::Next::Save: heldTo_.erase(id); break;
-        case SaveHold::Next::WasSaved:
+        case SaveHold::Next::WasSaved: {
             heldTo_.erase(id);
-            settled(heldTo, {});
-            ui::tell(Label173Why, QStringLiteral("Saved."), true);
+            // The held Update stood: its slots start again as it wrote them.
+            std::vector<int> wrote;
+            for (int n = 0; n < 15; ++n)
+                if (heldTo[n] != stored[n]) wrote.push_back(n);
+            settled(heldTo, wrote);
+            // Entries made since its press were not part of it: they stay for the next Update.
+            ui::tell(Label173Why, to == heldTo ? QStringLiteral("Saved.") : held::kLaterKept, to == heldTo);
             w.afterSave(saved, [&] { status.refill(); });
             return;
+        }
         case SaveHold::Next::StillUnknown:
             ui::tell(Label173Why, QStringLiteral("Whether the last Update stands is not known yet: nothing was saved."), false);
             return;

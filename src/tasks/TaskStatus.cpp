@@ -226,6 +226,31 @@ std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QS
     return r.first();
 }
 
+QStringList changedColumns(const StatusFields& was, const StatusFields& now) {
+    QStringList out;
+    const auto add = [&](bool changed, std::initializer_list<QString> cols) {
+        if (changed) out << cols;
+    };
+    add(now.description != was.description, {QStringLiteral("description")});
+    if (now.recur != was.recur || now.option != was.option) {
+        out << QStringLiteral("recur");
+        for (const char* f : kStatusFlags) out << QLatin1String(f);
+    }
+    add(now.start != was.start, {QStringLiteral("startdate")});
+    add(now.end != was.end, {QStringLiteral("enddate")});
+    add(now.priority != was.priority, {QStringLiteral("taskprior")});
+    add(now.day != was.day, {QStringLiteral("recurday")});
+    add(now.months != was.months, {QStringLiteral("recurgam")});
+    add(now.weekday != was.weekday, {QStringLiteral("recdayofweek")});
+    add(now.details != was.details, {QStringLiteral("taskfull")});
+    if (now.status != was.status) {
+        out << QStringLiteral("taskstat");
+        for (int n = 1; n <= 15; ++n) out << slotCol("taskstat", n);
+    }
+    for (int n = 1; n <= 15; ++n) add(now.to[n - 1] != was.to[n - 1], {slotCol("taskto", n)});
+    return out;
+}
+
 QHash<QString, QString> storedValues(const db::Row& r) {
     QHash<QString, QString> out;
     const QVector<QString>& names = r.columns().names;

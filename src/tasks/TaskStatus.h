@@ -55,7 +55,12 @@ struct StatusFields {
     std::optional<Option> option;
     QString day, weekday, months;
     std::array<QString, 15> to;
+    bool operator==(const StatusFields&) const = default;
 };
+
+// The task's columns a Save may write for the fields changed from `was` to
+// `now` (the creator's fields; a status change also its slots' statuses).
+QStringList changedColumns(const StatusFields& was, const StatusFields& now);
 
 struct StatusSave {
     QString tranid;

@@ -12,6 +12,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/HeldSave.h"
 #include "shell/Shell.h"
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
@@ -271,6 +272,7 @@ void TaskStatusPanel::Button167Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         if (!allow::may(tasks::kChangeTask, {parts.partyRefusal}, Label2999)) return;
+        const QString notRead = QStringLiteral("Task %1 is saved, but the list was not read again").arg(openId);
         // The list behind the panel, once the task is saved.
         const auto saved = [&] {
             // What an earlier press left unsettled is settled now.
@@ -278,12 +280,29 @@ void TaskStatusPanel::Button167Click() {
             taskman.Panel79->hide();
             if (auto* notes = taskman.findChild<QWidget*>(QStringLiteral("Panel80"))) notes->hide();
             taskman.Panel78->show();
-            w.afterSave(QStringLiteral("Task %1 is saved, but the list was not read again").arg(openId), [&] { refill(); });
+            w.afterSave(notRead, [&] { refill(); });
         };
         // A Save whose outcome stayed unknown is looked up before anything is written again.
+        const HeldSave held = held_[openId];
         switch (holds_.before(w.db(), openId)) {
-        case SaveHold::Next::Save: break;
-        case SaveHold::Next::WasSaved: saved(); return;
+        case SaveHold::Next::Save: held_.erase(openId); break;
+        case SaveHold::Next::WasSaved: {
+            held_.erase(openId);
+            if (fields() == held.now) {
+                saved();
+                return;
+            }
+            // The held Save stood: the form compares with what it wrote, and
+            // what was entered since its press stays for the next Save.
+            loaded = held.now;
+            const db::Result r = w.db().query(QStringLiteral("select * from tasks where tranid = ?"), {openId});
+            if (!r.empty())
+                for (const QString& col : tasks::changedColumns(held.loaded, held.now))
+                    if (r.first().has(col)) stored.insert(col, r.first().str(col));
+            ui::tell(Label2999, held::kLaterKept, false);
+            w.afterSave(notRead, [&] { refill(); });
+            return;
+        }
         case SaveHold::Next::StillUnknown:
             ui::tell(Label2999, QStringLiteral("Whether the last save of task %1 stands is not known yet: nothing was saved.").arg(openId), false);
             return;
@@ -319,7 +338,10 @@ void TaskStatusPanel::Button167Click() {
             ui::tell(Label2999, e.text(), false);
             return;
         } catch (const db::Error& e) {
-            if (e.outcomeUnknown()) holds_.of(openId).failed(e, QStringLiteral("The save of task %1").arg(openId));
+            if (e.outcomeUnknown()) {
+                held_[openId] = {in.loaded, in.now};
+                holds_.of(openId).failed(e, QStringLiteral("The save of task %1").arg(openId));
+            }
             ui::tell(Label2999, db::explainSave(e, QStringLiteral("The task")), false);
             return;
         }

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/db/Db.h"
@@ -80,6 +81,10 @@ public:
 
 private:
     tasks::TaskHolds holds_;   // a Save whose outcome stayed unknown, per task
+    struct HeldSave {
+        tasks::StatusFields loaded, now;   // what that Save compared with and wrote
+    };
+    std::map<QString, HeldSave> held_;
     void fill(const db::Row& r, bool creator);
     Shell& w;
     TaskManPanel& taskman;

@@ -9,6 +9,7 @@
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
+#include "shared/HeldSave.h"
 #include "shell/Shell.h"
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
@@ -135,9 +136,12 @@ void TaskStatusParts::Button309Click() {
             e.opened[n] = st.stored.value(QStringLiteral("taskto%1").arg(n + 1));
         }
         // The slots a Close wrote are the form's now.
-        const auto settled = [&](const tasks::SlotEdit& done) {
+        const auto wrote = [&](const tasks::SlotEdit& done) {
             for (int n = 0; n < 15; ++n)
                 if (done.entered[n] != done.loaded[n]) slotWritten(n, done.entered[n], false);
+        };
+        const auto settled = [&](const tasks::SlotEdit& done) {
+            wrote(done);
             Panel126->refusal->clear();
             Panel126->hide();
         };
@@ -147,7 +151,15 @@ void TaskStatusParts::Button309Click() {
         case SaveHold::Next::Save: heldEdit_.erase(id); break;
         case SaveHold::Next::WasSaved:
             heldEdit_.erase(id);
-            settled(held);
+            if (e.entered == held.entered) {
+                settled(held);
+                return;
+            }
+            // The held Close stood; boxes changed since its press were not
+            // part of it and stay open for the next Close.
+            wrote(held);
+            Panel126->refusal->setText(held::kLaterKept);
+            Panel126->refusal->show();
             return;
         case SaveHold::Next::StillUnknown:
             Panel126->refusal->setText(QStringLiteral("Whether the last Close stands is not known yet: nothing was saved."));

@@ -204,4 +204,29 @@ TEST_F(MemberSaveTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
     }
 }
 
+// The server goes while the Save reads the member's account first: the
+// outage is told once, and nothing is saved.
+TEST_F(MemberSaveTest, AnOutageDuringTheAccountReadIsToldOnce) {
+    loginAs();
+    givenPremium(1, 1, 0, 80, 8);
+    givenPremium(1, 2, 0, 120, 12);
+    givenMember({});
+    open(QStringLiteral("00001234"));
+    m->PolType->setCurrentIndex(1);
+    m->PolTypeChange();
+    ASSERT_FALSE(m->accountloaded);
+    dialogs.errors.clear();
+    dialogs.messages.clear();
+    bool gone = false;
+    win->db().faults = [&gone](bool after, const QString& sql) {
+        if (!after && sql.startsWith(QLatin1String("select JoinDat"))) gone = true;
+        return gone;
+    };
+    m->SaveMem->click();
+    win->db().faults = nullptr;
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(dialogs.errors.size() + dialogs.messages.size(), 1) << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) from lidbeweeg")).first().value(0).toLongLong(), 0);
+}
+
 }  // namespace

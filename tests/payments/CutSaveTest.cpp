@@ -3,6 +3,8 @@
 // taken. Cut with the answer to the COMMIT lost and the server out of reach:
 // "may have been saved", the panel stays, and its next press looks the save
 // up before anything is saved again.
+#include <algorithm>
+
 #include "PaymentsFixture.h"
 
 using namespace testing_hvx;
@@ -148,6 +150,50 @@ TEST_F(CutSaveTest, AnUnknownOutcomeIsLookedUpAtTheNextPressAndNothingIsSavedTwi
             if (std::string(k.what) == "receipt" && reached) {
                 EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Receipt %1 was saved: it was looked up and found on file. Nothing was saved again.")
                                                        .arg(receiptRows().back().str(u"KWITNO")));
+            }
+        }
+    }
+}
+
+// A receipt and its trail are one save: killed before it reaches the server,
+// neither is on file; its answer lost or the line cut right after its
+// COMMIT, both are.
+TEST_F(CutSaveTest, AReceiptsAuditRowsStandOrFallWithIt) {
+    struct Trail {
+        const char* what;
+        QStringList rows;   // the save's own audit rows, by how they begin
+        QStringList calls;  // a call that commits inside
+    };
+    const Trail trails[] = {
+        {"receipt", {"Receipt Inserted. ", "Receipt Inserted, member updated.", "Current Printer : ", "Receipt issued done."}, {"receipt_issue"}},
+        {"authorised receipt", {"Receipt wrong amount auth #*#"}, {}},
+    };
+    enum Kill { BeforeIt, AnswerLost, CutAfter };
+    for (const Trail& t : trails) {
+        const auto save = saves();
+        const Save& k = *std::find_if(save.begin(), save.end(), [&](const Save& s) { return std::string(s.what) == t.what; });
+        for (const Kill kill : {BeforeIt, AnswerLost, CutAfter}) {
+            SCOPED_TRACE(std::string(t.what) + " " + std::to_string(int(kill)));
+            reset();
+            k.fill();
+            const int rows = receipts();
+            const size_t audited = audits().size();
+            if (kill == CutAfter) {
+                QStringList commits;
+                for (const QString& c : t.calls) commits << QStringLiteral("call ") + c;
+                dropAfterCommit(win->db(), commits);
+            } else {
+                injectCommitFault(win->db(), kill == BeforeIt ? CommitFault::NotSent : CommitFault::Lost, t.calls);
+            }
+            k.press();
+            win->db().faults = nullptr;
+            win->db().ensureConnected();
+            const bool stands = kill != BeforeIt;
+            EXPECT_EQ(receipts(), rows + (stands ? 1 : 0));
+            const QStringList trail = descriptionsSince(audited);
+            for (const QString& row : t.rows) {
+                const bool there = std::any_of(trail.begin(), trail.end(), [&](const QString& d) { return d.startsWith(row); });
+                EXPECT_EQ(there, stands) << row.toStdString() << " in " << trail.join(QLatin1Char('|')).toStdString();
             }
         }
     }

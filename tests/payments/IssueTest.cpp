@@ -48,7 +48,7 @@ TEST_F(IssueTest, SaveTakesTheNumberMovesThePaidUntilDatePrintsTheSlipAndOpensTh
     EXPECT_EQ(nextRec(), 2);
     EXPECT_EQ(descriptionsSince(before),
               (QStringList{"Issue receipt process started.", "Receipt Inserted. 9", "Receipt Inserted, member updated.",
-                           "Current Printer : Receipt", "Receipt Print Completed.", "Receipt issued done."}));
+                           "Current Printer : Receipt", "Receipt issued done.", "Receipt Print Completed."}));
     EXPECT_EQ(lastAudit().member, QStringLiteral("00001234"));
 
     // The panel closes; the grid and the paid-until date show the receipt.
@@ -542,7 +542,10 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     EXPECT_EQ(r->RecNr->text(), QStringLiteral("1"));
     EXPECT_EQ(memberRow(tranid).date(u"bettot"), QDate(2024, 6, 30));
     EXPECT_EQ(rec->jobs.size(), 1u);
-    EXPECT_EQ(lastAudit().description, QStringLiteral("Receipt issued done."));
+    const auto trail = audits();
+    ASSERT_GE(trail.size(), 2u);
+    EXPECT_EQ(trail[trail.size() - 2].description, QStringLiteral("Receipt issued done."));
+    EXPECT_EQ(trail.back().description, QStringLiteral("Receipt Print Completed."));
 
     // Lost before COMMIT: nothing written, said plainly; Save again writes it once.
     c.faults = [](bool after, const QString& sql) { return !after && commits(sql); };

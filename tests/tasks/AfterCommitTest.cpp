@@ -265,6 +265,157 @@ TEST_F(AfterCommitTest, AnUnknownOutcomeIsLookedUpAtTheNextPressAndNothingIsSave
     }
 }
 
+// A held save found on file at the next press: what was entered since the
+// held press stays on the form and is told, and the press after writes it once.
+TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
+    win->db().settings().outcomeWaitMs = 200;
+    auto& notes = get<TaskNotesPanel>();
+    auto& people = get<TaskPeoplePanel>();
+    auto& images = get<TaskAttachmentsPanel>();
+    struct Later {
+        const char* what;
+        std::function<int()> ready;    // the held press's entries
+        std::function<void()> press;
+        const char* commit;
+        std::function<void()> enter;   // entered after the held press
+        std::function<bool()> kept;    // on the form, and told so
+        QString written;               // how many times the later entry is on file
+    };
+    const QString kept = QStringLiteral("Your later changes are kept: press again to save them.");
+    const std::vector<Later> cases = {
+        {"note",
+         [&] {
+             const int id = open(ownOnce());
+             notes.Button169->click();
+             notes.Button585->click();
+             notes.RichEdit24->setPlainText(QStringLiteral("Pump checked"));
+             return id;
+         },
+         [&] { notes.Button171->click(); }, "COMMIT", [&] { notes.RichEdit24->setPlainText(QStringLiteral("Valve ordered")); },
+         [&] {
+             return !notes.Panel80->isHidden() && notes.RichEdit24->toPlainText() == QLatin1String("Valve ordered") &&
+                    notes.Label80Why->text() == kept && notes.RichEdit19->toPlainText().contains(QLatin1String("Pump checked"));
+         },
+         QStringLiteral("select (length(tasknote) - length(replace(tasknote, 'Valve ordered', ''))) div 13 from tasks where tranid = :id")},
+        {"people",
+         [&] {
+             const int id = open(ownOnce({{"taskfrom", kUser}}));
+             people.Button587->click();
+             ui::choose(status().people[2], kBen);
+             return id;
+         },
+         [&] { people.Button589->click(); }, "COMMIT", [&] { ui::choose(status().people[3], kUser); },
+         [&] { return status().people[3]->currentText() == kUser && people.Label173Why->text() == kept; },
+         QStringLiteral("select count(*) from tasks where tranid = :id and taskto4 = '%1' and taskstat4 = 'Not Started'").arg(kUser)},
+        {"extra assignees",
+         [&] {
+             const int id = open(ownOnce({{"taskfrom", kUser}}));
+             parts().Button310->click();
+             ui::choose(parts().Panel126->slot[3], kBen);
+             return id;
+         },
+         [&] { parts().Panel126->Close->click(); }, "COMMIT", [&] { ui::choose(parts().Panel126->slot[4], kUser); },
+         [&] {
+             return !parts().Panel126->isHidden() && parts().Panel126->slot[4]->currentText() == kUser &&
+                    parts().Panel126->refusal->text() == kept;
+         },
+         QStringLiteral("select count(*) from tasks where tranid = :id and taskto5 = '%1'").arg(kUser)},
+        {"task status",
+         [&] {
+             const int id = open(ownOnce({{"taskfrom", kUser}}));
+             status().Edit340->setText(QStringLiteral("Pump fixed"));
+             return id;
+         },
+         [&] { status().Button167->click(); }, "COMMIT", [&] { status().ComboBox70->setCurrentText(QStringLiteral("High")); },
+         [&] {
+             return !panel().Panel79->isHidden() && status().ComboBox70->currentText() == QLatin1String("High") &&
+                    status().Edit340->text() == QLatin1String("Pump fixed") && status().Label2999->text() == kept;
+         },
+         QStringLiteral("select count(*) from tasks where tranid = :id and taskprior = 'High' and description = 'Pump fixed'")},
+        {"attachment",
+         [&] {
+             const int id = open(ownOnce());
+             images.Button610->click();
+             images.Button612->click();
+             images.Edit635->setText(pdfFile());
+             images.Edit765->setText(QStringLiteral("Quote"));
+             return id;
+         },
+         [&] { images.Button614->click(); }, "call task_attach(", [&] { images.Edit765->setText(QStringLiteral("Invoice")); },
+         [&] {
+             return !images.Panel180->isHidden() && images.Edit765->text() == QLatin1String("Invoice") &&
+                    images.Panel180Status->text() == kept;
+         },
+         QStringLiteral("select count(*) from taskimag where taskid = :id and imagedesc = 'Invoice'")},
+    };
+    for (const Later& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        const int id = k.ready();
+        bool cut = false;
+        loseAnswer(k.commit, true, cut);
+        k.press();
+        win->db().faults = nullptr;
+        ASSERT_TRUE(cut);
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        k.enter();
+        k.press();
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        EXPECT_TRUE(dialogs.messages.last().endsWith(kWasFound)) << dialogs.messages.last().toStdString();
+        EXPECT_TRUE(k.kept());
+        EXPECT_EQ(state(k.written, id), QStringLiteral("0"));
+        k.press();
+        EXPECT_EQ(state(k.written, id), QStringLiteral("1"));
+        EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A press that comes to write nothing (a conflict, the task gone) leaves no
+// key on file, so that a lost answer looked up later never reads as saved.
+TEST_F(AfterCommitTest, APressThatWritesNothingLeavesNoKey) {
+    auto& notes = get<TaskNotesPanel>();
+    auto& people = get<TaskPeoplePanel>();
+    struct Nothing {
+        const char* what;
+        std::function<int()> ready;
+        const char* meanwhile;   // another desk's write (:id the task)
+        std::function<void()> press;
+        std::function<bool()> told;
+    };
+    const std::vector<Nothing> cases = {
+        {"people on a slot changed meanwhile",
+         [&] {
+             const int id = open(ownOnce({{"taskfrom", kUser}}));
+             people.Button587->click();
+             ui::choose(status().people[2], kBen);
+             return id;
+         },
+         "update tasks set taskto3 = 'Mary Jones' where tranid = :id", [&] { people.Button589->click(); },
+         [&] { return people.Label173Why->text().startsWith(QLatin1String("Not saved: ")); }},
+        {"a note on a task gone meanwhile",
+         [&] {
+             const int id = open(ownOnce());
+             notes.Button169->click();
+             notes.Button585->click();
+             notes.RichEdit24->setPlainText(QStringLiteral("Pump checked"));
+             return id;
+         },
+         "delete from tasks where tranid = :id", [&] { notes.Button171->click(); },
+         [&] { return !notes.Panel80->isHidden() && !notes.Label80Why->text().isEmpty(); }},
+    };
+    const auto keys = [&] { return db().query(QStringLiteral("select count(*) from savekeys")).first().toInt(0); };
+    for (const Nothing& k : cases) {
+        SCOPED_TRACE(k.what);
+        reset();
+        const int id = k.ready();
+        db().exec(QString::fromLatin1(k.meanwhile).replace(QStringLiteral(":id"), QString::number(id)));
+        const qlonglong before = keys();
+        k.press();
+        EXPECT_TRUE(k.told());
+        EXPECT_EQ(keys(), before);
+    }
+}
+
 // A note held on one task neither holds nor is told on another; back on its
 // own task, the next Save looks it up.
 TEST_F(AfterCommitTest, AHeldNoteBelongsToItsTask) {
