@@ -59,6 +59,41 @@ const QHash<QString, int>& Connection::textLengths(const QString& table) {
     return lengths_.insert(key, out).value();
 }
 
+const QHash<QString, ColumnRoom>& Connection::columnRooms(const QString& table) {
+    const QString key = table.toLower();
+    auto it = rooms_.constFind(key);
+    if (it != rooms_.constEnd()) return it.value();
+    QHash<QString, ColumnRoom> out;
+    for (const Row& r : query(QStringLiteral("select lower(column_name) as c, lower(data_type) as t, lower(column_type) as ct, "
+                                             "character_maximum_length as n, character_octet_length as o, numeric_precision as p, "
+                                             "numeric_scale as s from information_schema.columns "
+                                             "where table_schema = database() and table_name = ?"),
+                              {table})) {
+        const QString t = r.str(u"t");
+        ColumnRoom room;
+        if (t.endsWith(QLatin1String("text"))) {
+            room.kind = ColumnRoom::Text;
+            room.bytes = r.toInt(u"o");
+        } else if (t == QLatin1String("varchar") || t == QLatin1String("char")) {
+            room.kind = ColumnRoom::Text;
+            room.chars = r.toInt(u"n");
+        } else if (static const QHash<QString, int> bits{{QStringLiteral("tinyint"), 8},   {QStringLiteral("smallint"), 16},
+                                                         {QStringLiteral("mediumint"), 24}, {QStringLiteral("int"), 32},
+                                                         {QStringLiteral("bigint"), 64}};
+                   bits.contains(t)) {
+            room.kind = ColumnRoom::Whole;
+            room.bits = bits.value(t);
+        } else if (t == QLatin1String("decimal")) {
+            room.kind = ColumnRoom::Decimal;
+            room.digits = int(r.toInt(u"p"));
+            room.scale = int(r.toInt(u"s"));
+        }
+        room.isUnsigned = r.str(u"ct").contains(QLatin1String("unsigned"));
+        out.insert(r.str(u"c"), room);
+    }
+    return rooms_.insert(key, out).value();
+}
+
 // The values as the client library sends them; bufs holds what the binds point at.
 static void fillBinds(const Params& params, std::vector<MYSQL_BIND>& binds, std::vector<ParamBuf>& bufs) {
     binds.assign(params.size(), MYSQL_BIND{});
