@@ -131,6 +131,7 @@ QString refusal(const db::ColumnRoom& room, const QString& caption, const QVaria
 }
 
 QString refusal(db::Connection& c, const QString& table, const std::vector<Entry>& entries) {
+    if (entries.empty()) return {};
     const QHash<QString, db::ColumnRoom>& rooms = c.columnRooms(QString(table).remove(QLatin1Char('`')));
     QStringList out;
     for (const Entry& e : entries) {

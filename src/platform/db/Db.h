@@ -429,8 +429,9 @@ public:
     // per connection.
     const QHash<QString, int>& textLengths(const QString& table);
     // Every column of a table and what it takes, by lower-case name, read
-    // once per connection.
+    // once per connection (and again with each columnNames of the table).
     const QHash<QString, ColumnRoom>& columnRooms(const QString& table);
+    void keepRooms(const QString& table, QHash<QString, ColumnRoom> rooms);
 
     // Test seam for injected faults: called before a statement is sent
     // (after = false) and once it has answered (after = true). Returning true
@@ -692,6 +693,10 @@ QString quoteIdent(const QString& name, const QStringList& allowed);
 // The tables of the current database (lower case).
 QStringList tableNames(Connection& c);
 QStringList columnNames(Connection& c, const QString& table);
+// The statement columnNames sends, with the (program's own) table name in it,
+// for a batch; and what its answer says each column takes, for keepRooms.
+QString columnsRead(const QString& table);
+QHash<QString, ColumnRoom> roomsOf(const Result& r);
 
 // Escapes % _ and \ so that typed text matches itself inside a bound LIKE pattern.
 QString likeEscape(const QString& typed);
