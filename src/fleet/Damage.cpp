@@ -30,6 +30,7 @@ QString yn(bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); }
 
 Saved save(db::Connection& c, const Session& s, const Event& e) {
     return db::inSave(c, [&] {
+        edits::fit(c, row(), values(e));
         Saved out;
         out.tranid = fleet::insert(
             c, "vehhist",

@@ -10,6 +10,7 @@
 #include "fleet/Registers.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Fits.h"
 #include "shared/Session.h"
 #include "shell/Shell.h"
 
@@ -17,9 +18,9 @@ using namespace fleet::parts;
 
 namespace fleet::fines {
 
-int pointsLeft(db::Connection& c, const QString& driver, const QDate& today) {
+qlonglong pointsLeft(db::Connection& c, const QString& driver, const QDate& today) {
     const db::Result r = c.query(QStringLiteral("select coalesce(sum(whatpoint), 0) as n from fines where driver = ? and dateexp >= ?"), {driver, today});
-    return 15 - int(r.first().toInt(u"n"));
+    return 15 - r.first().toInt(u"n");
 }
 
 }  // namespace fleet::fines
@@ -107,6 +108,10 @@ void FinesPanel::Button362Click() {
             dialogs::message(fleet::fines::kWholePoints);
             return;
         }
+        if (!fits::formFits(w.db(), QStringLiteral("fines"),
+                            {{ComboBox155, QStringLiteral("whatfine")}, {Edit558, QStringLiteral("whatpoint")}, {Edit559, QStringLiteral("comments")}},
+                            QStringLiteral("The fine")))
+            return;
         w.db().exec(QStringLiteral("insert into fines (driver, whatfine, whatpoint, datelost, dateexp, `user`, datedone, comments) "
                                    "values (?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
                     {ComboBox154->currentText(), fine, Edit558->text().trimmed(), dt200->date(), dt201->date(), w.session.UserName, Edit559->text()});
@@ -262,6 +267,11 @@ void IncidentPanel::Button349Click() {
             dialogs::message(QStringLiteral("Say where the incident happened, who was present, what happened and why."));
             return;
         }
+        if (!fits::formFits(w.db(), QStringLiteral("incident"),
+                            {{Edit546, QStringLiteral("repwhere")}, {Edit547, QStringLiteral("repwho")},
+                             {Memo7, QStringLiteral("repwhat"), QStringLiteral("Explain in detail what happened")}, {Edit548, QStringLiteral("repwhy")}},
+                            QStringLiteral("The incident report")))
+            return;
         const auto at = [](QDateEdit* d, QTimeEdit* t) { return QDateTime(d->date(), QTime(t->time().hour(), t->time().minute())); };
         w.db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) "
                                    "values (?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),

@@ -22,7 +22,7 @@ namespace ui { class StringGrid; }
 namespace fleet::fines {
 inline const QString kWholePoints = QStringLiteral("The points lost must be a whole number.");
 // The driver's 15 points less those of the fines not yet expired on `today`.
-int pointsLeft(db::Connection& c, const QString& driver, const QDate& today);
+qlonglong pointsLeft(db::Connection& c, const QString& driver, const QDate& today);
 }
 
 class FinesPanel : public QFrame {

@@ -21,6 +21,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Files.h"
+#include "shared/Fits.h"
 #include "shared/Session.h"
 #include "shell/Shell.h"
 
@@ -521,6 +522,11 @@ void VehInspPanel::Button127Click() {
         in.reso = Edit320->text();
         in.resu = Edit321->text();
         in.irnr = Edit689->text();
+        if (!fits::formFits(w.db(), QStringLiteral("vehinsp"),
+                            {{RichEdit14, QStringLiteral("report"), QStringLiteral("The report")}, {Edit320, QStringLiteral("reso")},
+                             {Edit321, QStringLiteral("resu")}, {Edit689, QStringLiteral("irnr")}},
+                            QStringLiteral("The inspection of ") + in.vehreg))
+            return;
         in.licexp = dateOf(dt27);
         in.storedLicexp = dateOf(dt28);
         if (fleet::held(w, hold_, QStringLiteral("The inspection of %1").arg(in.vehreg), [&] { fi::save(w.db(), w.session, in); }) ==

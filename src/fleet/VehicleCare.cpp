@@ -15,6 +15,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
+#include "shared/Fits.h"
 #include "shell/Shell.h"
 
 using namespace fleet::parts;
@@ -412,6 +413,10 @@ void VehiclePan::Button251Click() {
         }
         const QDate next = frules::nextCheck(dateOf(dt68).isValid() ? dateOf(dt68) : sysinfo::today());
         db::Connection& c = w.db();
+        if (test && !fits::formFits(c, QStringLiteral("vehevent"),
+                                    {{Edit449, QStringLiteral("vehres")}, {Edit490, QStringLiteral("vehres3")}, {Edit666, QStringLiteral("irnr")}},
+                                    QStringLiteral("The battery test")))
+            return;
         if (test) {
             QStringList h;
             for (QComboBox* cb : hydro) h << cb->currentText();
@@ -715,6 +720,11 @@ void VehiclePan::Button499Click() {
         }
         db::Connection& c = w.db();
         if (Label2375->text().isEmpty()) {
+            if (!fits::formFits(c, QStringLiteral("vehevent"),
+                                {{Edit659, QStringLiteral("ordnr")}, {Edit660, QStringLiteral("vehkm")},
+                                 {Memo23, QStringLiteral("servcom"), QStringLiteral("Notes")}, {Edit658, QStringLiteral("irnr")}},
+                                QStringLiteral("The tyre repair")))
+                return;
             fleet::insert(c, "vehevent",
                           {{"vehreg", NewReg->text()}, {"vehwhat", code::TyreRepair}, {"vehwhen", fleet::date(dateOf(dt202))},
                            {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehwheel", ComboBox209->currentText()},
@@ -1026,6 +1036,10 @@ void VehiclePan::Button260Click() {
         if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
         const QString replaced = CheckBox397->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         db::Connection& c = w.db();
+        if (!fits::formFits(c, QStringLiteral("vehevent"),
+                            {{Memo22, QStringLiteral("servcom"), QStringLiteral("Notes")}, {Edit664, QStringLiteral("irnr")}, {Edit476, QStringLiteral("ordnr")}},
+                            QStringLiteral("The tracking unit replacement")))
+            return;
         if (Label2366->text().isEmpty()) {
             db::inSave(c, [&] {
                 fleet::updateVehicle(c, key(), {{"netbatcomp", replaced}, {"netbatdone", w.session.UserName}, {"netbatwhen", {}, true}});

@@ -22,6 +22,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
+#include "shared/Fits.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
@@ -270,6 +271,11 @@ void VehiclePan::Button271Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Warranty)) return;
         if (Edit484->text().size() < 4 || Edit485->text().size() < 4) return;
+        if (!fits::formFits(w.db(), QStringLiteral("vehwar"),
+                            {{Edit484, QStringLiteral("vehkm")}, {Edit485, QStringLiteral("vehpart")}, {Edit680, QStringLiteral("irnr")},
+                             {Edit681, QStringLiteral("repby")}},
+                            QStringLiteral("The warranty claim")))
+            return;
         fleet::insert(w.db(), "vehwar",
                       {{"regnr", NewReg->text()}, {"vehkm", Edit484->text()}, {"vehdate", fleet::date(dateOf(dt57))}, {"vehpart", Edit485->text()},
                        {"vehwho", w.session.UserName}, {"vehwhen", {}, true}, {"irnr", Edit680->text()}, {"repby", Edit681->text()}});

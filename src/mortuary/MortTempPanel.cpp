@@ -16,6 +16,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
+#include "shared/Fits.h"
 #include "shell/Shell.h"
 
 namespace T = mortuary::temp;
@@ -208,6 +209,14 @@ void MortTempPan::Button141Click() {
             return;
         }
         const QString m1 = Edit637->text(), m2 = Edit648->text();
+        if (const QString why = fits::formRefusal(w.db(), QStringLiteral("morttemp"),
+                                                  {{Edit328, QStringLiteral("temp")}, {Edit561, QStringLiteral("surgeir"), QStringLiteral("The IR number")},
+                                                   {Edit637, QStringLiteral("waterm")}, {Edit648, QStringLiteral("waterm2"), QStringLiteral("The second water meter reading")}});
+            !why.isEmpty()) {
+            notSaved(false);
+            Label1671->setText(QStringLiteral("Not Saved ! ") + why);
+            return;
+        }
         const bool metersWhole = T::wholeNumber(m1) && (m2.isEmpty() || T::wholeNumber(m2));
         T::Reading r{s.UserName, site, Edit328->text(), ComboBox156->currentText(), Edit561->text(), m1, m2, false,
                      sysinfo::now(), QDateTime(DT75->date(), Dt76->time())};

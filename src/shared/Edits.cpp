@@ -8,6 +8,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 
 namespace edits {
 
@@ -75,6 +76,21 @@ db::Params keyParams(const QVariant& key, const QVariantList& more) {
 }
 }  // namespace
 
+namespace {
+QVariant bound(const Field& f, const QString& text) { return f.bind ? f.bind(text) : QVariant(text); }
+QVariant bound(const Row& r, const QString& key, const Values& entered) {
+    const auto f = std::find_if(r.fields.begin(), r.fields.end(), [&](const Field& x) { return x.key == key; });
+    return bound(*f, entered.value(key));
+}
+}  // namespace
+
+void fit(db::Connection& c, const Row& r, const Values& entered, const QStringList& keys) {
+    std::vector<fits::Entry> entries;
+    for (const Field& f : r.fields)
+        if (entered.contains(f.key) && (keys.isEmpty() || keys.contains(f.key))) entries.push_back({f.key, f.caption, bound(f, entered.value(f.key))});
+    fits::require(c, r.table, entries);
+}
+
 Values valuesOf(const db::Row& row, const std::vector<Field>& fields) {
     Values v;
     for (const Field& f : fields) v.insert(f.key, row.str(f.key));
@@ -98,12 +114,12 @@ Saved write(db::Connection& c, const Row& r, const QVariant& key, const Values& 
     if (const auto settled = p.settled()) return *settled;
     Saved out;
     if (p.writes.isEmpty()) return out;
+    fit(c, r, entered, p.writes);
     QStringList sets;
     db::Params v;
     for (const QString& k : p.writes) {
         sets << k + QStringLiteral(" = ?");
-        const auto f = std::find_if(r.fields.begin(), r.fields.end(), [&](const Field& x) { return x.key == k; });
-        v << (f->bind ? f->bind(entered.value(k)) : QVariant(entered.value(k)));
+        v << bound(r, k, entered);
     }
     v << keyParams(key, more);
     c.exec(QStringLiteral("update %1 set %2 where %3 = ? %4").arg(r.table, sets.join(QStringLiteral(", ")), r.key, r.where), v);

@@ -106,7 +106,13 @@ Values valuesOf(const db::Row& row, const std::vector<Field>& fields);
 // refuses to run outside a transaction): reads the row under its lock,
 // plans, and writes only the fields planned. Gone when the row is not on
 // file (or no longer meets `where`); Changed with nothing written when
-// someone else changed a field the operator changed too.
+// someone else changed a field the operator changed too. An entered value its
+// column cannot hold is refused before anything is written (fits::require:
+// a db::Error without a server code, naming the field by its caption).
 Saved write(db::Connection& c, const Row& r, const QVariant& key, const Values& entered, const Memory& m, const QVariantList& more = {});
+// The check write makes, for a new row's form whose fields a Row describes:
+// an entered value (of `keys`, or of every field) that its column cannot hold
+// is refused before anything is written, naming the field by its caption.
+void fit(db::Connection& c, const Row& r, const Values& entered, const QStringList& keys = {});
 
 }  // namespace edits

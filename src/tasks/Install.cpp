@@ -64,6 +64,8 @@ void install(Shell& w) {
     w.targets.reads.push_back({tasks::columnsRead(), [&w, lists](const db::Result& r) {
                                    lists->taskColumns.clear();
                                    for (const db::Row& c : r) lists->taskColumns << c.str(u"c");
+                                   // What each column takes, for the checks of the task forms' entries.
+                                   w.db().keepRooms(QStringLiteral("tasks"), db::roomsOf(r));
                                    if (auto* tm = w.built<TaskManPanel>()) tm->loginLists(lists->taskColumns, lists->users);
                                }});
     // The enabled users for the person filter.

@@ -12,6 +12,7 @@
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Fits.h"
 #include "shell/Shell.h"
 #include "tasks/Assignees.h"
 #include "tasks/NewTask.h"
@@ -311,6 +312,12 @@ void NewTaskPanel::Button165Click() {
             if (auto why = tasks::optionRefused(*option, Edit341->text(), ComboBox71->currentText(), Edit419->text())) return refuse(*why);
         // 3. Somebody to do it, and a summary.
         if ((!tasks::chosen(ComboBox65) && !tasks::chosen(ComboBox95)) || Edit339->text().size() <= 3) return refuse(kComplete);
+        // 4. What is typed fits where it is kept.
+        if (const QString why = fits::formRefusal(w.db(), QStringLiteral("tasks"),
+                                                  {{ComboBox94, QStringLiteral("taskfrom")}, {Edit339, QStringLiteral("description")},
+                                                   {RichEdit17, QStringLiteral("taskfull"), QStringLiteral("The details")}});
+            !why.isEmpty())
+            return refuse(why + QStringLiteral(" Nothing was saved."));
 
         // A follow-up is written into its parent: the operator needs a part in that task.
         if (const QString parent = Label2852->text().trimmed(); !parent.isEmpty()) {

@@ -26,10 +26,7 @@ QStringList branchColumns(const QString& branch) {
     return out;
 }
 
-QString columnsRead() {
-    return QStringLiteral("select column_name as c from information_schema.columns "
-                          "where table_schema = database() and table_name = 'tasks' order by ordinal_position");
-}
+QString columnsRead() { return db::columnsRead(QStringLiteral("tasks")); }
 
 QStringList ensureBranchColumns(db::Connection& c) {
     auto answers = c.queryBatch({columnsRead(), QStringLiteral("select distinct branchname from branch")});

@@ -6,6 +6,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Config.h"
+#include "shared/Fits.h"
 #include "shared/Session.h"
 #include "tasks/TaskRights.h"
 #include "tasks/TaskSchema.h"
@@ -387,9 +388,11 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
         // What the operator changed, each column with the value it takes.
         QStringList sets;
         db::Params p;
+        std::vector<fits::Entry> entered;
         auto set = [&](const QString& col, const QVariant& value, const QVariant& compared, const QString& caption) {
             sets << col + QStringLiteral(" = ?");
             p.push_back(value);
+            entered.push_back({col, caption, value});
             check.check(col, compared, caption);
         };
         auto setText = [&](const QString& col, const QString& value, const QString& caption) { set(col, value, value, caption); };
@@ -418,6 +421,8 @@ StatusSaved saveStatus(db::Connection& c, const Session& s, const StatusSave& in
             if (f.start != was.start) setTime(QStringLiteral("startdate"), f.start, QStringLiteral("Start Date"));
             if (f.end != was.end) setTime(QStringLiteral("enddate"), f.end, QStringLiteral("End Date"));
         }
+        if (const QString why = fits::refusal(c, QStringLiteral("tasks"), entered); !why.isEmpty())
+            throw StatusRefused((why + QStringLiteral(" Nothing was saved.")).toStdString());
         if (!sets.isEmpty()) {
             p.push_back(in.tranid);
             planned.writes.add(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);

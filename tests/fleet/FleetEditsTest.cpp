@@ -284,4 +284,99 @@ TEST_F(FleetEditsTest, ASaveWithoutAWholeRecordOpenWritesNothing) {
     }
 }
 
+// A value its column cannot hold, new or edited, is refused in the words of
+// the field it was typed into and nothing of it is written; one at the
+// column's limit is saved.
+TEST_F(FleetEditsTest, AValueTooLongForItsColumnIsRefusedInTheFieldsOwnWords) {
+    const QString euro(QChar(0x20AC));
+    const auto newest = [this](const char* column, const char* table) {
+        return [=, this] {
+            const db::Result r = db().query(QStringLiteral("select %1 as v from %2 order by tranid desc limit 1").arg(QLatin1String(column), QLatin1String(table)));
+            return r.empty() ? QStringLiteral("<none>") : r.first().str(u"v");
+        };
+    };
+    const auto edited = [this](const char* name, const char* column) {
+        return [=, this] { return value(editor(name), QString::fromLatin1(column)); };
+    };
+    const auto openEditor = [](const char* name) { return [=](FleetEditsTest& t, MainWindow& w) { FleetEditsTest::editor(name).open(t, w); }; };
+    struct Case {
+        const char* what;
+        std::function<void(FleetEditsTest&, MainWindow&)> open;   // the form filled but for the field
+        std::function<void(MainWindow&, const QString&)> type;
+        std::function<QPushButton*(MainWindow&)> save;
+        std::function<QString()> stored;
+        QString over, limit, said;
+    };
+    const std::vector<Case> cases = {
+        {"a fine's points",
+         [](FleetEditsTest&, MainWindow& w) {
+             FinesPanel& f = *w.get<FinesPanel>();
+             f.Drivers1Click();
+             ASSERT_GT(f.ComboBox154->count(), 0);
+             FleetTest::pick(f.ComboBox154, f.ComboBox154->itemText(0));
+             f.ComboBox154Change();
+             f.ComboBox155->setEditText(QStringLiteral("Speeding"));
+         },
+         [](MainWindow& w, const QString& v) { type(w.get<FinesPanel>()->Edit558, v); }, [](MainWindow& w) { return w.get<FinesPanel>()->Button362; },
+         newest("whatpoint", "fines"), QStringLiteral("99999999999999"), QStringLiteral("9999999999"),
+         QStringLiteral("The fine was not saved. Points Lost is too long: at most 10 characters.")},
+        {"a new incident's account",
+         [](FleetEditsTest&, MainWindow& w) {
+             IncidentPanel& i = *w.get<IncidentPanel>();
+             i.IncidentReport1Click();
+             i.Button352->click();
+             for (QLineEdit* e : {i.Edit546, i.Edit547, i.Edit548}) e->setText(QStringLiteral("At the depot"));
+         },
+         [](MainWindow& w, const QString& v) { type(w.get<IncidentPanel>()->Memo7, v); }, [](MainWindow& w) { return w.get<IncidentPanel>()->Button349; },
+         newest("repwhat", "incident"), QString(70000, QLatin1Char('x')), QString(65535, QLatin1Char('x')),
+         QStringLiteral("Explain in detail what happened is too long: at most 65535 characters.")},
+        {"an incident's comments", openEditor("incident comments"),
+         [](MainWindow& w, const QString& v) { type(w.get<IncidentPanel>()->Memo8, v); }, [](MainWindow& w) { return w.get<IncidentPanel>()->Button349; },
+         edited("incident comments", "repcomm"), QString(70000, QLatin1Char('c')), QString(65535, QLatin1Char('c')),
+         QStringLiteral("Management Comments is too long: at most 65535 characters.")},
+        {"a damage event's IR number", openEditor("damage event"),
+         [](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->Edit661, v); }, [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
+         edited("damage event", "irnr"), euro.repeated(21846), euro.repeated(21845),
+         QStringLiteral("Ir Nr is too long: at most 65535 characters, fewer with accented letters or symbols.")},
+        {"a damage event's order number", openEditor("damage event"),
+         [](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->Edit306, v); }, [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
+         edited("damage event", "ordnr"), QString(31, QLatin1Char('7')), QString(30, QLatin1Char('7')),
+         QStringLiteral("Order Nr is too long: at most 30 characters.")},
+        {"a new damage event's IR number",
+         [](FleetEditsTest&, MainWindow& w) {
+             vehicleOn(w);
+             DamagePanel& d = *w.get<DamagePanel>();
+             d.Button122->click();
+             d.Edit303->setText(QStringLiteral("R 9"));
+             d.Edit325->setText(QStringLiteral("Scratch"));
+         },
+         [](MainWindow& w, const QString& v) { type(w.get<DamagePanel>()->Edit661, v); }, [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
+         [this] {
+             const db::Result r = db().query(QStringLiteral("select irnr from vehhist where refnr = 'R 9'"));
+             return r.empty() ? QStringLiteral("<none>") : r.first().str(u"irnr");
+         },
+         euro.repeated(21846), euro.repeated(21845),
+         QStringLiteral("Ir Nr is too long: at most 65535 characters, fewer with accented letters or symbols.")},
+    };
+    open(headOffice());
+    db().exec(QStringLiteral("update users set driver = 'Y'"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString was = c.stored();
+        const qsizetype said = dialogs.messages.size() + dialogs.errors.size();
+        c.open(*this, *win);
+        c.type(*win, c.over);
+        c.save(*win)->click();
+        const QString told = (dialogs.messages + dialogs.errors).join(QLatin1Char('\n'));
+        EXPECT_EQ(dialogs.messages.size() + dialogs.errors.size(), said + 1);
+        EXPECT_TRUE(told.contains(c.said)) << told.right(300).toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Details:")));
+        EXPECT_EQ(c.stored(), was);
+        c.open(*this, *win);
+        c.type(*win, c.limit);
+        c.save(*win)->click();
+        EXPECT_EQ(c.stored(), c.limit);
+    }
+}
+
 }  // namespace

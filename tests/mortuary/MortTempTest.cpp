@@ -58,6 +58,7 @@ TEST_F(MortTempTest, ReadingsAreSavedWhenCompleteAndRefusedWithTheReason) {
     struct Case {
         const char* what; QString site, temp, lights, ir, m1, m2;
         bool saved, audit; QString storedM1;
+        QString why = {};   // after "Not Saved !"
     };
     const QString all = QStringLiteral("All 4 lights are on");
     const Case cases[] = {
@@ -75,6 +76,10 @@ TEST_F(MortTempTest, ReadingsAreSavedWhenCompleteAndRefusedWithTheReason) {
         {"temperature no number", QStringLiteral("Borelo"), QStringLiteral("cold"), all, QString(), QStringLiteral("1000"), QString(), false, true, {}},
         {"meter no whole number", QStringLiteral("Borelo"), QStringLiteral("2"), all, QString(), QStringLiteral("10a0"), QString(), false, true, {}},
         {"typed site not in the list", QStringLiteral("Nowhere"), QStringLiteral("2"), all, QString(), QStringLiteral("1000"), QString(), false, true, {}},
+        {"IR number too long", QStringLiteral("Castry"), QStringLiteral("3"), QStringLiteral("no"), QString(61, QLatin1Char('7')), QStringLiteral("1001"),
+         QString(), false, false, {}, QStringLiteral("The IR number is too long: at most 60 characters.")},
+        {"IR number at its limit", QStringLiteral("Castry"), QStringLiteral("3"), QStringLiteral("no"), QString(60, QLatin1Char('7')), QStringLiteral("1001"),
+         QString(), true, false, QStringLiteral("1001")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,8 +95,8 @@ TEST_F(MortTempTest, ReadingsAreSavedWhenCompleteAndRefusedWithTheReason) {
         p->Edit561->setText(c.ir);
         p->Edit637->setText(c.m1);
         p->Edit648->setText(c.m2);
-        p->Button141Click();
-        EXPECT_EQ(p->Label1671->text(), c.saved ? QStringLiteral("Saved") : QStringLiteral("Not Saved !"));
+        p->Button141->click();
+        EXPECT_EQ(p->Label1671->text(), c.saved ? QStringLiteral("Saved") : c.why.isEmpty() ? QStringLiteral("Not Saved !") : QStringLiteral("Not Saved ! ") + c.why);
         EXPECT_EQ(count(QStringLiteral("select count(*) from morttemp")), c.saved ? 1 : 0);
         EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Mort temp not saved : '")), c.audit ? 1 : 0);
         if (!c.saved) continue;

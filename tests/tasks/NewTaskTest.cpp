@@ -264,6 +264,8 @@ TEST_F(NewTaskTest, EachRefusalSaysWhyKeepsTheDetailsAndWritesNothing) {
         {"day 31", [](NewTaskTest& t, NewTaskPanel& p) { t.fillOneOff(p); p.CheckBox313->click(); p.CheckBox317->click(); p.Edit341->setText(QStringLiteral("31")); }, tasks::kDayRefused},
         {"no weekday", [](NewTaskTest& t, NewTaskPanel& p) { t.fillOneOff(p); p.CheckBox313->click(); p.CheckBox330->click(); }, tasks::kWeekdayRefused},
         {"no months", [](NewTaskTest& t, NewTaskPanel& p) { t.fillOneOff(p); p.CheckBox313->click(); p.CheckBox376->click(); p.Edit419->setText(QStringLiteral("0")); }, tasks::kMonthsRefused},
+        {"summary too long for the task", [](NewTaskTest& t, NewTaskPanel& p) { t.fillOneOff(p); p.Edit339->setText(QString(QChar(0x20AC)).repeated(21846)); },
+         QStringLiteral("Task Summary is too long: at most 65535 characters, fewer with accented letters or symbols. Nothing was saved.")},
     };
     NewTaskPanel& p = open();
     for (const Case& c : cases) {

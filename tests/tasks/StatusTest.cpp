@@ -404,6 +404,25 @@ TEST_F(StatusTest, TheCreatorSavesTheTaskAndASupervisorItsDates) {
     EXPECT_EQ(row(other).date(u"enddate"), kNow.date().addDays(30));
 }
 
+TEST_F(StatusTest, ASummaryTooLongForTheTaskIsRefusedInTheFieldsWordsAndOneAtTheLimitSaved) {
+    TaskStatusPanel& p = openAs();
+    const int id = ownOnce({{"taskfrom", kUser}, {"taskto1", QStringLiteral("Mary Jones")}, {"description", QStringLiteral("Old summary")}});
+    const QString euro(QChar(0x20AC));
+    const QString details = row(id).str(u"taskfull");
+    p.open(QString::number(id), QStringLiteral("To"));
+    p.Edit340->setText(euro.repeated(21846));
+    p.RichEdit18->setPlainText(QStringLiteral("New details"));
+    p.Button167->click();
+    EXPECT_EQ(p.Label2999->text(),
+              QStringLiteral("The summary is too long: at most 65535 characters, fewer with accented letters or symbols. Nothing was saved."));
+    EXPECT_EQ(row(id).str(u"description"), QStringLiteral("Old summary"));
+    EXPECT_EQ(row(id).str(u"taskfull"), details);
+    p.Edit340->setText(euro.repeated(21845));
+    p.Button167->click();
+    EXPECT_EQ(row(id).str(u"description"), euro.repeated(21845));
+    EXPECT_TRUE(row(id).str(u"taskfull").startsWith(QStringLiteral("New details")));
+}
+
 TEST_F(StatusTest, CancelGoesBackByTheLinkOrRefillsTheList) {
     const int a = ownOnce(), b = ownOnce();
     TaskStatusPanel& p = openAs();

@@ -105,6 +105,17 @@ QString savedAfterLostAnswer(const QString& what);
 // the branch's list after the outage `e` on its node.
 QString goesOnThrough(const Error& e);
 
+// What a column takes, as the schema says.
+struct ColumnRoom {
+    enum Kind : quint8 { Other, Text, Whole, Decimal };
+    Kind kind = Other;
+    qlonglong chars = 0;        // Text counted in characters (CHAR, VARCHAR)
+    qlonglong bytes = 0;        // Text counted in UTF-8 bytes (the TEXT types)
+    bool isUnsigned = false;    // Whole, Decimal
+    int bits = 0;               // Whole: 8 to 64
+    int digits = 0, scale = 0;  // Decimal: all its digits, those after the point
+};
+
 struct Columns {
     QVector<QString> names;
     QHash<QString, int> index;   // lower-cased name -> position
@@ -424,6 +435,10 @@ public:
     // Text columns of a table and how many characters each holds, read once
     // per connection.
     const QHash<QString, int>& textLengths(const QString& table);
+    // Every column of a table and what it takes, by lower-case name, read
+    // once per connection (and again with each columnNames of the table).
+    const QHash<QString, ColumnRoom>& columnRooms(const QString& table);
+    void keepRooms(const QString& table, QHash<QString, ColumnRoom> rooms);
 
     // Test seam for injected faults: called before a statement is sent
     // (after = false) and once it has answered (after = true). Returning true
@@ -491,6 +506,7 @@ private:
     quint64 lastInsertId_ = 0;
     int txDepth_ = 0;
     QHash<QString, QHash<QString, int>> lengths_;
+    QHash<QString, QHash<QString, ColumnRoom>> rooms_;
     bool keysSwept_ = false;
     bool cluster_ = false;
     bool cutOff_ = false;
@@ -684,6 +700,10 @@ QString quoteIdent(const QString& name, const QStringList& allowed);
 // The tables of the current database (lower case).
 QStringList tableNames(Connection& c);
 QStringList columnNames(Connection& c, const QString& table);
+// The statement columnNames sends, with the (program's own) table name in it,
+// for a batch; and what its answer says each column takes, for keepRooms.
+QString columnsRead(const QString& table);
+QHash<QString, ColumnRoom> roomsOf(const Result& r);
 
 // Escapes % _ and \ so that typed text matches itself inside a bound LIKE pattern.
 QString likeEscape(const QString& typed);

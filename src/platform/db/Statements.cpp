@@ -1,6 +1,7 @@
 // Statements: sent with their values bound and kept prepared, for many rows at once, or several in one round trip.
 #include "platform/db/Internal.h"
 
+#include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -58,6 +59,58 @@ const QHash<QString, int>& Connection::textLengths(const QString& table) {
     }
     return lengths_.insert(key, out).value();
 }
+
+namespace {
+// A table's columns in order, with what each takes; its table name follows.
+const QString kColumnFacts = QStringLiteral(
+    "select column_name as c, lower(data_type) as t, lower(column_type) as ct, character_maximum_length as n, "
+    "character_octet_length as o, numeric_precision as p, numeric_scale as s from information_schema.columns "
+    "where table_schema = database() and table_name = %1 order by ordinal_position");
+
+ColumnRoom roomOf(const Row& r) {
+    static const QHash<QString, int> wholeBits{{QStringLiteral("tinyint"), 8},   {QStringLiteral("smallint"), 16}, {QStringLiteral("mediumint"), 24},
+                                               {QStringLiteral("int"), 32},      {QStringLiteral("bigint"), 64}};
+    const QString t = r.str(u"t");
+    ColumnRoom room;
+    if (t.endsWith(QLatin1String("text"))) {
+        room.kind = ColumnRoom::Text;
+        room.bytes = r.toInt(u"o");
+    } else if (t == QLatin1String("varchar") || t == QLatin1String("char")) {
+        room.kind = ColumnRoom::Text;
+        room.chars = r.toInt(u"n");
+    } else if (wholeBits.contains(t)) {
+        room.kind = ColumnRoom::Whole;
+        room.bits = wholeBits.value(t);
+    } else if (t == QLatin1String("decimal")) {
+        room.kind = ColumnRoom::Decimal;
+        room.digits = int(r.toInt(u"p"));
+        room.scale = int(r.toInt(u"s"));
+    }
+    room.isUnsigned = r.str(u"ct").contains(QLatin1String("unsigned"));
+    return room;
+}
+}  // namespace
+
+QString columnsRead(const QString& table) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plain.match(table).hasMatch()) throw Error(0, QStringLiteral("Not a table's name: %1").arg(table));
+    return kColumnFacts.arg(QLatin1Char('\'') + table + QLatin1Char('\''));
+}
+
+QHash<QString, ColumnRoom> roomsOf(const Result& r) {
+    QHash<QString, ColumnRoom> rooms;
+    for (const Row& row : r) rooms.insert(row.str(u"c").toLower(), roomOf(row));
+    return rooms;
+}
+
+const QHash<QString, ColumnRoom>& Connection::columnRooms(const QString& table) {
+    auto it = rooms_.constFind(table.toLower());
+    if (it != rooms_.constEnd()) return it.value();
+    columnNames(*this, table);
+    return rooms_[table.toLower()];
+}
+
+void Connection::keepRooms(const QString& table, QHash<QString, ColumnRoom> rooms) { rooms_.insert(table.toLower(), std::move(rooms)); }
 
 // The values as the client library sends them; bufs holds what the binds point at.
 static void fillBinds(const Params& params, std::vector<MYSQL_BIND>& binds, std::vector<ParamBuf>& bufs) {
@@ -513,11 +566,13 @@ QStringList tableNames(Connection& c) {
 
 QStringList columnNames(Connection& c, const QString& table) {
     QStringList out;
-    for (const Row& r : c.query(QStringLiteral("select column_name as c from information_schema.columns "
-                                               "where table_schema = database() and table_name = ? "
-                                               "order by ordinal_position"),
-                                {table}))
+    QHash<QString, ColumnRoom> rooms;
+    for (const Row& r : c.query(kColumnFacts.arg(QLatin1Char('?')), {table})) {
         out << r.str(u"c");
+        rooms.insert(out.back().toLower(), roomOf(r));
+    }
+    // What each column takes comes with its name, for the checks of entered values.
+    c.keepRooms(table, std::move(rooms));
     return out;
 }
 

@@ -150,6 +150,17 @@ QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* contr
     return l;
 }
 
+QString captionOf(const QWidget* control) {
+    if (!control || !control->parentWidget()) return {};
+    for (const QLabel* l : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->property("hvxCaptionOf").value<QWidget*>() == control) {
+            QString caption = l->text().trimmed();
+            while (caption.endsWith(QLatin1Char(':'))) caption = caption.chopped(1).trimmed();
+            return caption;
+        }
+    return {};
+}
+
 void fitLabel(QLabel* l) {
     if (l->text().isEmpty() || l->wordWrap()) return;
     const QSize hint = l->sizeHint();

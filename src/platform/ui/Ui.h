@@ -78,6 +78,9 @@ QDateEdit* dateEdit(QWidget* parent, const char* name, int x, int y, int w = 100
 void fitColumns(const QHash<QString, int>& lengths, std::initializer_list<std::pair<QLineEdit*, const char*>> edits);
 // Puts a caption to the left of a control, as wide as its text.
 QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* control);
+// The caption placed beside a control (placeCaptionLeft), as it reads now,
+// without its closing colon; empty when it has none.
+QString captionOf(const QWidget* control);
 template <class W>
 W* captionLeft(QWidget* parent, const QString& caption, W* control) {
     placeCaptionLeft(parent, caption, control);
