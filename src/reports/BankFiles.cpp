@@ -356,8 +356,9 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
     OutFile log(folder, QStringLiteral("fail_2.txt"));
     // A line's key: its member and reason on the day. Each run of lines is
     // posted in one save, which first locks the lines' members and then reads
-    // the keys recorded: a re-run, a run after one stopped part way, or a
-    // second run at the same time posts no line twice.
+    // the keys recorded as committed (a locking read, whatever the save read
+    // before): a re-run, a run after one stopped part way, or a second run at
+    // the same time posts no line twice.
     auto keyOf = [](const QString& lidno, const QString& descr) { return lidno + QLatin1Char('\n') + descr; };
     for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
         QStringList numbers;
@@ -374,7 +375,7 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
             for (const QString& n : numbers) p << n;
             p << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
             for (const db::Row& r : c.query(QStringLiteral("select LIDNO, DESCR from lidkwit where LIDNO in %1 and DATUM >= ? and DATUM < ? "
-                                                           "and KWITNO = '000000' and BETMET = 10")
+                                                           "and KWITNO = '000000' and BETMET = 10 lock in share mode")
                                                 .arg(marks(int(numbers.size()))),
                                             p))
                 recorded.insert(keyOf(r.str(u"LIDNO"), r.str(u"DESCR")));
