@@ -510,6 +510,7 @@ public:
     double run(const Sent& s, bool connects, long* trips, const QStringList& committing = {}, long* rows = nullptr, long* affected = nullptr) {
         committing_ = committing;
         committed_ = false;
+        unchanged_.clear();
         // What is not timed (the session's mode, the prepares, the
         // transaction's begin and rollback) goes without the link's delay:
         // at 20 ms those round trips cost more than many a sample.
@@ -612,6 +613,7 @@ public:
     // A prepared statement executed and its rows read as the program reads them.
     void execute(MYSQL_STMT* st, const QByteArray& text) {
         if (mysql_stmt_execute(st) != 0 || fetchPrepared(st) < 0) failStatement(st, text);
+        noteUnchanged(text, 0);
         if (ended()) stop(action_, QStringLiteral("a statement the bare side sent ended its transaction, so what it wrote stays: ") + statementOf(text, 0));
     }
 
@@ -632,6 +634,7 @@ public:
             if (!res && mysql_field_count(m_) > 0 && !why) why = failure(text, at);
             const bool status = !res;
             if (res) mysql_free_result(res);
+            else if (!why) noteUnchanged(text, at);
             const QString procedure = calledProcedure(statements.value(at));
             if (ended() && !why) {
                 if (procedure.isEmpty() || !committing_.contains(procedure))
@@ -695,6 +698,9 @@ public:
     }
 
     bool committed() const { return committed_; }
+    // The last run's statements that matched rows they did not change (an
+    // UPDATE's info text says so), as "changed M of N rows matched: ...".
+    const QStringList& unchanged() const { return unchanged_; }
     void open() {
         if (m_) return;
         connect();
@@ -743,6 +749,12 @@ private:
         while (mysql_session_track_get_next(m_, SESSION_TRACK_TRANSACTION_STATE, &data, &len) == 0) state = len > 0 ? data[0] : '_';
         return state == '_';
     }
+    void noteUnchanged(const QByteArray& text, int index) {
+        const char* info = mysql_info(m_);
+        unsigned long long matched = 0, changed = 0;
+        if (info && std::sscanf(info, "Rows matched: %llu Changed: %llu", &matched, &changed) == 2 && changed < matched)
+            unchanged_ << QStringLiteral("changed %1 of %2 rows matched: %3").arg(changed).arg(matched).arg(statementOf(text, index));
+    }
     static QString statementOf(const QByteArray& text, int index) {
         return QString::fromUtf8(statementsOf(text).value(index, text).simplified().left(400));
     }
@@ -770,6 +782,7 @@ private:
     MYSQL* m_ = nullptr;
     QStringList committing_;
     bool reopen_ = false, committed_ = false;
+    QStringList unchanged_;
     double cpu_ = 0;
     QHash<QByteArray, MYSQL_STMT*> prepared_;
     std::unique_ptr<QTemporaryDir> scratch_;
@@ -823,6 +836,12 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
                 std::fprintf(stderr, "the bare side sent the program run's %zu round trips as captured:\n", last.trips.size());
                 for (const Trip& trip : last.trips)
                     std::fprintf(stderr, "    %s\n", trip.kind == Trip::Ping ? "(ping)" : trip.kind == Trip::Connect ? "(connect)" : qPrintable(QString::fromUtf8(trip.text).simplified().left(220)));
+                // A write that found its rows yet changed none of them names itself.
+                if (sampleChanged != runChanged && !bare.unchanged().isEmpty()) {
+                    std::fprintf(stderr, "bare statements that changed fewer rows than they matched:\n");
+                    for (const QString& u : bare.unchanged().mid(0, 10)) std::fprintf(stderr, "    %s\n", qPrintable(u));
+                    if (bare.unchanged().size() > 10) std::fprintf(stderr, "    ... and %lld more\n", qlonglong(bare.unchanged().size() - 10));
+                }
                 stop(a.name, QStringLiteral("at %1 ms the bare side did other work than the program: round trips %2 (program %3), rows "
                                             "returned %4 (program %5), rows changed %6 (program %7), %8 ms")
                                  .arg(rtt)

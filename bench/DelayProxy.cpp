@@ -13,6 +13,7 @@
 #include <deque>
 #include <algorithm>
 #include <utility>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -119,7 +120,9 @@ struct DelayProxy::Link {
     // packet's sequence number, length and first bytes at its end; a payload
     // asked for at its start is kept whole.
     struct Packets {
-        static constexpr size_t kHead = 40;
+        // Room for an OK packet's info text ("Rows matched: N  Changed: M
+        // Warnings: W") after its counts and status.
+        static constexpr size_t kHead = 128;
         unsigned char header[4];
         int headerHas = 0;
         size_t remaining = 0, length = 0;
@@ -295,6 +298,27 @@ struct DelayProxy::Link {
         if (!lenenc(h, has, at, v) || !lenenc(h, has, at, v) || at + 2 > has) return false;
         return h[at] & 8;
     }
+    // The rows an OK packet says changed. With found rows asked for, its
+    // count is the rows an UPDATE matched, changed or not: an UPDATE's info
+    // text tells the rows it changed.
+    std::uint64_t changedRows(const unsigned char* h, size_t has, size_t length) const {
+        size_t at = 1;
+        std::uint64_t affected = 0, id = 0;
+        if (!lenenc(h, has, at, affected) || !lenenc(h, has, at, id) || at + 4 > has) return affected;
+        at += 4;   // status and warnings
+        size_t end = std::min(has, length);
+        if (both(1ull << 23)) {   // CLIENT_SESSION_TRACK: the info as a length-encoded string, when there is one
+            std::uint64_t len = 0;
+            if (at >= end || !lenenc(h, end, at, len)) return affected;
+            end = std::min(end, at + size_t(len));
+        }
+        static constexpr char kMatched[] = "Rows matched: ", kChanged[] = "Changed: ";
+        const std::string info(reinterpret_cast<const char*>(h + at), end > at ? end - at : 0);
+        if (info.rfind(kMatched, 0) != 0) return affected;
+        const size_t c = info.find(kChanged);
+        if (c == std::string::npos) return affected;
+        return std::strtoull(info.c_str() + c + sizeof kChanged - 1, nullptr, 10);
+    }
     void answer(size_t length, const unsigned char* h, size_t has) {
         const bool wasContinued = continued;
         continued = length == 0xFFFFFF;
@@ -328,9 +352,7 @@ struct DelayProxy::Link {
         case State::Idle: break;
         case State::First:
             if (h[0] == 0x00 || (h[0] == 0xFE && length < 9)) {
-                size_t at = 1;
-                std::uint64_t changed = 0;
-                if (h[0] == 0x00 && lenenc(h, has, at, changed) && !aside) proxy.affected_ += long(changed);
+                if (h[0] == 0x00 && !aside) proxy.affected_ += long(changedRows(h, has, length));
                 if (!moreResults(h, has, length, both(deprecateEof))) state = State::Idle;
             } else if (h[0] == 0xFF) {
                 state = State::Idle;

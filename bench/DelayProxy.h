@@ -38,8 +38,9 @@ public:
     // compressed session's are not counted.
     long rowsReturned() const { return rows_.load(); }
     void resetRowsReturned() { rows_ = 0; }
-    // Rows the clients' statements changed (or found, for a client that asks
-    // for found rows), as the server's OK answers tell them; reset with the rows.
+    // Rows the clients' statements changed, as the server's OK answers tell
+    // them (an UPDATE's by its info text, also for a client that asks for
+    // found rows); reset with the rows.
     long rowsAffected() const { return affected_.load(); }
     void resetRowsAffected() { affected_ = 0; }
     std::vector<std::uint32_t> connectionIds() const;

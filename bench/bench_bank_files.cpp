@@ -2,7 +2,8 @@
 // on 1 000 000 members (HVX_BENCH_MEMBERS scales them) and 3 000 000 receipts with a thousand pensioners and
 // debit orders of their own: the debit-order export (as a Policies run, the
 // run frame's own round trips included), Export Pensioners with its batched
-// start dates, and the agency tools on files of a thousand lines. Each
+// start dates, and the agency tools on files of a thousand lines (Fail_Cps's
+// first run, which posts every line, and a re-run that finds them posted). Each
 // beside the statements its run sent sent bare, through a proxy adding 0, 1
 // and 20 ms of round trip.
 #include <QtCore/QTemporaryDir>
@@ -83,16 +84,24 @@ int main(int argc, char** argv) {
     p.date("dt259")->setDate(QDate(2024, 7, 9));
     p.RunRepClick();   // the worker's connection is made here, once
     db::Connection& c = stage.window->db();
-    // Every line is recorded by the first run, a save each; the samples only look them up.
+    // The first run posts every line, a save for each thousand; a re-run finds them all recorded.
+    db::Connection& admin = *stage.admin;
+    auto noRefusals = [&admin] { admin.exec(QStringLiteral("delete from lidkwit where KWITNO = '000000' and Operator = 'Bench'")); };
+    auto failCps = [&] { return bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today()); };
     {
         bench::DelayProxy& proxy = *stage.proxy;
+        noRefusals();
         proxy.resetRoundTrips();
-        const auto o = bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today());
+        const auto o = failCps();
         std::printf("Fail_Cps first run, %d receipts: %ld round trips\n", o.done, proxy.roundTrips());
+        proxy.resetRoundTrips();
+        failCps();
+        std::printf("Fail_Cps re-run, every line recorded: %ld round trips\n", proxy.roundTrips());
     }
+    // A re-run's lines found recorded: posted by an untimed run on the administrator's connection.
+    auto recorded = [&admin, &cfg] { bankfiles::failCps(admin, cfg, QStringLiteral("Bench"), sysinfo::today()); };
     // The start dates Export Pensioners writes, put back before each run and
     // before the bare side sends that run's statements.
-    db::Connection& admin = *stage.admin;
     auto startDates = [&admin] {
         admin.exec(QStringLiteral("update lededata set firstdate = '2005-01-01' where lidno like '069%' and mod(cast(lidno as unsigned), 2) = 1"));
     };
@@ -106,9 +115,10 @@ int main(int argc, char** argv) {
         {"Export Pensioners", 10, startDates, [&] { bankfiles::pensionerExport(c, cfg, sysinfo::today()); }, startDates},
         {"GetTipe, 1 000 lines", 10, [] {}, [&] { bankfiles::getTipe(c, cfg); }},
         {"SendGre, 1 000 lines", 10, [] {}, [&] { bankfiles::sendGre(c, cfg, QStringLiteral("dd/MMM/yyyy"), sysinfo::today()); }},
-        {"Fail_Cps, 1 000 lines recorded", 10, [] {}, [&] { bankfiles::failCps(c, cfg, QStringLiteral("Bench"), sysinfo::today()); }},
+        {"Fail_Cps, 1 000 lines, first run", 10, noRefusals, [&] { failCps(); }},
+        {"Fail_Cps, 1 000 lines recorded", 10, recorded, [&] { failCps(); }},
     };
     bench::ActionBench{kDatabase, 32}.measureAll(actions, stage);
-    c.exec(QStringLiteral("delete from lidkwit where KWITNO = '000000' and Operator = 'Bench'"));
+    noRefusals();
     return 0;
 }

@@ -222,15 +222,21 @@ int main(int argc, char** argv) {
                            reg.sg13SelectCell(0, 1);
                            if (w.get<PdfPanel>()->isHidden()) fail("the document was not shown");
                        }});
+    // The complaint as it stood before a save, put back before the bare side
+    // sends that save's statements: they must change what the program's did.
+    bench::KeptRows beforeSave;
+    const auto unsaved = [&] { beforeSave.putBack(admin); };
     actions.push_back({"details save (refills the list)", 15,
                        [&] {
                            openTarget();
                            reg.CompLetter1->setChecked(!reg.CompLetter1->isChecked());
+                           beforeSave = bench::KeptRows(admin, QStringLiteral("complain"), QStringLiteral("tranid = ?"), {t});
                        },
                        [&] {
                            reg.Button89Click();
                            if (!reg.Panel55->isHidden()) fail("the details were not saved");
-                       }});
+                       },
+                       unsaved});
     actions.push_back({"notes save", 15,
                        [&] {
                            openTarget();

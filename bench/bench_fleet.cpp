@@ -68,7 +68,16 @@ int main(int argc, char** argv) {
                     p.VehGridSelectCell(0, chosen);
                     if (p.NewVeh->isHidden()) std::abort();
                 }};
-    Action insurance{"insurance tab save", 30, [&] { p.InsPolicy->setText(QStringLiteral("POL %1").arg(next++)); }, [&] { p.Button235Click(); }};
+    // The vehicle as it stood before the save, put back before the bare side
+    // sends the save's statements; the next save opens it again.
+    bench::KeptRows beforeInsurance;
+    Action insurance{"insurance tab save", 30,
+                     [&] {
+                         p.VehGridSelectCell(0, chosen);   // opened as it stands, the last save put back
+                         p.InsPolicy->setText(QStringLiteral("POL %1").arg(next++));
+                         beforeInsurance = bench::KeptRows(*stage.admin, QStringLiteral("vehicle"), QStringLiteral("tranid = ?"), {p.key()});
+                     },
+                     [&] { p.Button235Click(); }, [&] { beforeInsurance.putBack(*stage.admin); }};
     const QStringList moves = {QStringLiteral("Head Office"), QStringLiteral("Workshop")};
     Action branchMove{"branch move", 30,
                       [&] {

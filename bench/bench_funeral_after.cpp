@@ -84,8 +84,17 @@ int main(int argc, char** argv) {
     };
     const auto unacknowledged = unwritten("bookackuser = null, bookackdate = null");
     const auto noExMun = unwritten("exmunuser = null, exmunwhen = null, exmunauth = null");
-    actions.push_back({"workshop update", 20, [&] { as("Workshop"); v.findChild<QLineEdit*>(QStringLiteral("Edit549"))->setText(QString::number(std::rand())); },
-                       [&] { k.Button355Click(); }});
+    // The funeral as it stood before the workshop's save, put back before the
+    // bare side sends that save's statements; the next save opens it again.
+    bench::KeptRows beforeWorkshop;
+    actions.push_back({"workshop update", 20,
+                       [&] {
+                           as("Workshop");
+                           if (!v.FunGridSelectCell(row)) std::abort();   // opened as it stands, the last save put back
+                           v.findChild<QLineEdit*>(QStringLiteral("Edit549"))->setText(QString::number(std::rand()));
+                           beforeWorkshop = bench::KeptRows(*admin, QStringLiteral("funeral"), QStringLiteral("tranid = ?"), {row});
+                       },
+                       [&] { k.Button355Click(); }, [&] { beforeWorkshop.putBack(*admin); }});
     actions.push_back({"acknowledgement", 20,
                        [&] {
                            as("Borelo");

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -67,9 +68,14 @@ public:
 };
 
 namespace payments {
-// The pension agency's refusal of a member's deduction, recorded as a receipt
-// of no money (number "000000", method 10) on `day` with the member's
-// paid-until date (`paidUntil`, invalid: none), in the caller's transaction.
-void recordAgencyRefusal(db::Connection& c, const QString& lidno, const QDate& paidUntil, const QDate& day, const QString& description,
-                         const QString& operatorName);
+// The pension agency's refusals of members' deductions, each recorded as a
+// receipt of no money (number "000000", method 10) on `day` with the
+// member's paid-until date (`paidUntil`, invalid: none), all in one round
+// trip in the caller's transaction.
+struct AgencyRefusal {
+    QString lidno;
+    QDate paidUntil;
+    QString description;
+};
+void recordAgencyRefusals(db::Connection& c, const std::vector<AgencyRefusal>& refusals, const QDate& day, const QString& operatorName);
 }  // namespace payments

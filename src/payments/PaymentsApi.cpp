@@ -50,12 +50,17 @@ void installApi(Shell& w) {
 
 namespace payments {
 
-void recordAgencyRefusal(db::Connection& c, const QString& lidno, const QDate& paidUntil, const QDate& day, const QString& description,
-                         const QString& operatorName) {
-    c.exec(QStringLiteral("insert into lidkwit (BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, LIDNO, Operator, datemod) "
-                          "values ('0', 10, ?, ?, ?, '000000', ?, ?, current_timestamp)"),
-           {paidUntil.isValid() ? db::Value(paidUntil.toString(Qt::ISODate)) : db::Value(), day.toString(Qt::ISODate), description, lidno,
-            operatorName});
+void recordAgencyRefusals(db::Connection& c, const std::vector<AgencyRefusal>& refusals, const QDate& day, const QString& operatorName) {
+    db::Rows rows(5);
+    for (const AgencyRefusal& r : refusals) {
+        if (r.paidUntil.isValid()) rows << r.paidUntil.toString(Qt::ISODate);
+        else rows.null();
+        rows << day.toString(Qt::ISODate) << r.description << r.lidno << operatorName;
+    }
+    if (rows.empty()) return;
+    c.execRows(QStringLiteral("insert into lidkwit (BEDRAG, BETMET, Bettot, DATUM, DESCR, KWITNO, LIDNO, Operator, datemod) "
+                              "values ('0', 10, ?, ?, ?, '000000', ?, ?, current_timestamp)"),
+               rows);
 }
 
 }  // namespace payments

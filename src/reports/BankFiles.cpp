@@ -354,24 +354,42 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
     ToolOutcome o;
     Input input(folder, QStringLiteral("fail_imp.csv"), 1, 10, cfg, o);
     OutFile log(folder, QStringLiteral("fail_2.txt"));
+    // A line's key: its member and reason on the day. Each run of lines is
+    // posted in one save, which first locks the lines' members and then reads
+    // the keys recorded as committed (a locking read, whatever the save read
+    // before): a re-run, a run after one stopped part way, or a second run at
+    // the same time posts no line twice.
+    auto keyOf = [](const QString& lidno, const QString& descr) { return lidno + QLatin1Char('\n') + descr; };
     for (std::vector<InLine> in = input.next(); !in.empty(); in = input.next()) {
         QStringList numbers;
         for (const InLine& l : in) numbers << l.lidno;
-        const auto members = firstRows(c, QStringLiteral("select lidno, bettot from lededata where lidno in %1 order by lidno, tranid"), numbers);
-        // The reasons already recorded today, so that a second run adds none.
-        QSet<QString> recorded;
-        {
-            QStringList unique = numbers;
-            unique.removeDuplicates();
+        numbers.removeDuplicates();
+        QHash<QString, db::Row> members;
+        QSet<QString> recorded;   // before this save
+        std::vector<payments::AgencyRefusal> post;
+        db::inSave(c, [&] {
+            members = firstRows(c, QStringLiteral("select lidno, bettot from lededata where lidno in %1 order by lidno, tranid for update"), numbers);
+            recorded.clear();
+            post.clear();
             db::Params p;
-            for (const QString& n : unique) p << n;
+            for (const QString& n : numbers) p << n;
             p << QDateTime(today, QTime(0, 0)) << QDateTime(today.addDays(1), QTime(0, 0));
             for (const db::Row& r : c.query(QStringLiteral("select LIDNO, DESCR from lidkwit where LIDNO in %1 and DATUM >= ? and DATUM < ? "
-                                                           "and KWITNO = '000000' and BETMET = 10")
-                                                .arg(marks(int(unique.size()))),
+                                                           "and KWITNO = '000000' and BETMET = 10 lock in share mode")
+                                                .arg(marks(int(numbers.size()))),
                                             p))
-                recorded.insert(r.str(u"LIDNO") + QLatin1Char('\n') + r.str(u"DESCR"));
-        }
+                recorded.insert(keyOf(r.str(u"LIDNO"), r.str(u"DESCR")));
+            QSet<QString> posting;
+            for (const InLine& l : in) {
+                const QString key = keyOf(l.lidno, QStringLiteral("CPS : ") + l.text.mid(9));
+                auto m = members.constFind(l.lidno);
+                if (m == members.constEnd() || recorded.contains(key) || posting.contains(key)) continue;
+                posting.insert(key);
+                post.push_back({l.lidno, m->isNull(u"bettot") ? QDate() : m->date(u"bettot"), QStringLiteral("CPS : ") + l.text.mid(9)});
+            }
+            if (!post.empty()) payments::recordAgencyRefusals(c, post, today, operatorName);
+        });
+        // The log in the lines' order, once their save stands.
         for (const InLine& l : in) {
             const QString reason = l.text.mid(9);
             const QString descr = QStringLiteral("CPS : ") + reason;
@@ -380,15 +398,12 @@ ToolOutcome failCps(db::Connection& c, const Config& cfg, const QString& operato
                 o.faults.add(QStringLiteral("fail_imp.csv line %1: member %2 is not on file").arg(l.number).arg(l.lidno));
                 continue;
             }
-            const QString key = l.lidno + QLatin1Char('\n') + descr;
+            const QString key = keyOf(l.lidno, descr);
             if (recorded.contains(key)) {
                 log.line(QStringLiteral("%1 already recorded today: %2").arg(l.lidno, descr));
                 continue;
             }
-            const db::Row& m = members[l.lidno];
-            const QDate paidUntil = m.isNull(u"bettot") ? QDate() : m.date(u"bettot");
-            db::inSave(c, [&] { payments::recordAgencyRefusal(c, l.lidno, paidUntil, today, descr, operatorName); });
-            recorded.insert(key);
+            recorded.insert(key);   // a later line of the same member and reason
             ++o.done;
         }
     }

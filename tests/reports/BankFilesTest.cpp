@@ -14,6 +14,7 @@
 #include "shared/Config.h"
 #include "shared/Files.h"
 #include "support/Fixture.h"
+#include "support/Race.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -234,6 +235,64 @@ TEST_F(BankFilesTest, FailCpsRecordsEachReasonOnce) {
         EXPECT_EQ(r.first().str(u"Operator"), QStringLiteral("Paul Pension"));
         EXPECT_EQ(db().query(QStringLiteral("select bettot from lededata")).first().date(u"bettot"), QDate(2024, 5, 31));
     }
+}
+
+// The agency's list is posted a run of a thousand lines at a time, each run in
+// one save. A run stopped part way (the server refuses a line of the second
+// thousand) keeps the first thousand; each run after it, and two runs at the
+// same time, post only the lines not on file yet: every line stands once.
+class FailCpsOnceTest : public BankFilesTest {
+protected:
+    static constexpr int kMembers = 1500;
+    void SetUp() override {
+        BankFilesTest::SetUp();
+        db::Rows members(4);
+        QStringList lines;
+        for (int i = 1; i <= kMembers; ++i) {
+            const QString lidno = QStringLiteral("0610%1").arg(i, 4, 10, QLatin1Char('0'));
+            members << lidno << 3 << 10 << QStringLiteral("2024-05-31");
+            lines << lidno + QStringLiteral(",Deceased");
+            if (i % 500 == 2) lines << lidno + QStringLiteral(",Account closed");   // a second reason: a receipt of its own
+            if (i % 500 == 3) lines << lidno + QStringLiteral(",Deceased");         // the same line again: none
+        }
+        db().execRows(QStringLiteral("insert into lededata (lidno, status, betmet, bettot) values (?, ?, ?, ?)"), members);
+        input(exchange->path(), QStringLiteral("fail_imp.csv"), lines);
+    }
+    // Receipts on file, and the member-and-reason pairs on file more than once.
+    std::pair<int, QStringList> posted() {
+        QStringList twice;
+        for (const db::Row& r : db().query(QStringLiteral("select LIDNO, DESCR from lidkwit group by LIDNO, DESCR having count(*) > 1")))
+            twice << r.str(u"LIDNO") + QLatin1Char(' ') + r.str(u"DESCR");
+        return {int(db().query(QStringLiteral("select count(*) n from lidkwit")).first().toInt(u"n")), twice};
+    }
+    static constexpr int kReceipts = kMembers + 3;   // with the three second reasons
+    static constexpr int kLines = kMembers + 6;
+};
+
+TEST_F(FailCpsOnceTest, AStoppedRunAndItsReRunsPostEachLineOnce) {
+    db().exec(QStringLiteral("create trigger failcps_refuse before insert on lidkwit for each row if new.LIDNO = '06101200' then "
+                             "signal sqlstate '45000' set message_text = 'refused here'; end if"));
+    EXPECT_THROW(bankfiles::failCps(db(), cfg, QStringLiteral("Paul Pension"), kBankDay), db::Error);
+    db().exec(QStringLiteral("drop trigger failcps_refuse"));
+    // The first thousand lines' save stood: they hold two second reasons and two repeated lines.
+    const int first = 998;
+    EXPECT_EQ(posted(), std::make_pair(first, QStringList()));
+    for (const int done : {kReceipts - first, 0}) {
+        const bankfiles::ToolOutcome o = bankfiles::failCps(db(), cfg, QStringLiteral("Paul Pension"), kBankDay);
+        EXPECT_EQ(o.done, done);
+        EXPECT_EQ(o.lines, kLines);
+        // Every line not posted is on file already, from this run or before.
+        EXPECT_EQ(linesOf(ex("fail_2.txt")).filter(QStringLiteral("already recorded today")).size(), kLines - done);
+        EXPECT_EQ(posted(), std::make_pair(kReceipts, QStringList()));
+    }
+}
+
+TEST_F(FailCpsOnceTest, TwoRunsAtOnceFromTwoWorkstations) {
+    auto ws = workstations(2);
+    int done[2] = {0, 0};
+    race(2, [&](int t) { done[t] = bankfiles::failCps(*ws[t], cfg, QStringLiteral("Paul Pension"), kBankDay).done; });
+    EXPECT_EQ(done[0] + done[1], kReceipts);
+    EXPECT_EQ(posted(), std::make_pair(kReceipts, QStringList()));
 }
 
 // The agency's list is read a run of lines at a time; the refused lines
