@@ -219,7 +219,8 @@ TEST_F(MemberSaveTest, AnOutageDuringTheAccountReadIsToldOnce) {
     dialogs.messages.clear();
     bool gone = false;
     win->db().faults = [&gone](bool after, const QString& sql) {
-        if (!after && sql.startsWith(QLatin1String("select JoinDat"))) gone = true;
+        // The Accounts tab's read of the member's account columns.
+        if (!after && sql.startsWith(QLatin1String("select benefdate, bettot"))) gone = true;
         return gone;
     };
     m->SaveMem->click();
