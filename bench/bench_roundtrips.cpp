@@ -4,6 +4,10 @@
 // statements sent bare over a plain connection through the same proxy. Then
 // eight cashiers issue receipts at once, on one branch and on eight, at 0 and
 // 1 ms. The password check alone is timed too, as most of a login is hashing.
+// First of all, at 0 and 1 ms, a lone statement as a press sends it, spaced
+// 80 ms apart as single presses are and back to back: what handing it to the
+// connection's thread and back costs beside the bare statement. Among the
+// actions, a report run whose report sends one statement: the run's fixed cost.
 // With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
