@@ -95,7 +95,7 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     const DayWindow whole = days(from, to);
 
     // Applications are listed by the applicant's ID number: only the owner reads the file.
-    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session), true);
+    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session));
     out.line(memberBranch ? QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "
                                            "Receipt Nr, Member Branch , Payer Name , Payer Relation")
                           : QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "

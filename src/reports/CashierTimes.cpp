@@ -196,8 +196,7 @@ void cashiersFor(Context& ctx) {
     ReportFile out(fileName(QStringLiteral("Cashier_") + safePart(branch) + QLatin1Char('_'), {now.date().month(), now.date().day()},
                             QStringLiteral("_"), QString()) +
                        fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
-                                QStringLiteral(".csv")),
-                   {}, true);
+                                QStringLiteral(".csv")));
     out.line(QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
                             "Insurer Contribution, Payer, Payer Relation, Description "));
 
