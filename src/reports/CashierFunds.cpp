@@ -71,7 +71,7 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     const bool all = cashier == u"All";
     QString notFound;
     bool shared = false;
-    const std::optional<Cashier> found = cashier.isEmpty() || all ? std::nullopt : findCashier(ctx.db, cashier, &notFound, &shared);
+    const std::optional<Cashier> found = cashier.isEmpty() || all ? std::nullopt : cashierOf(ctx.db, cashier, ctx.in.key("CashierName"), &notFound, &shared);
     if (const QString why = cashLockRefusal(ctx, cashier, found, notFound); !why.isEmpty()) {
         cashRefusalFile(ctx, cashier, memberBranch, why);
         return;
