@@ -24,7 +24,11 @@ QString contributionTotalText(qint64 cents) {
 }
 
 QString activePoliciesSql(const QString& locked) {
-    return QStringLiteral("select m.lidno, m.ini, m.sur, %1 winStatus, %2 plan from lededata m left join %3 v on v.Lidno = m.lidno "
+    // Left to itself the server reads the grouped movements again member by
+    // member (a lateral read of the derived table for each policy row): the
+    // look-ups this statement is there to spare.
+    return QStringLiteral("set statement optimizer_switch = 'split_materialized=off' for "
+                          "select m.lidno, m.ini, m.sur, %1 winStatus, %2 plan from lededata m left join %3 v on v.Lidno = m.lidno "
                           "where m.joindat < ?%4 order by m.lidno, m.tranid")
         .arg(asAtValue(QStringLiteral("v.status"), QStringLiteral("m.status")), asAtValue(QStringLiteral("v.plan"), QStringLiteral("m.lidtipe")),
              firstMovesAfter(), locked);
