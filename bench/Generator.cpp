@@ -59,22 +59,23 @@ void movements(db::Connection& c, int members) {
     c.exec(QStringLiteral("delete from lidbeweeg where `User` like 'Clerk %'"));
     c.exec(QStringLiteral("truncate table bench_generated_moves"));
     const QString n = QStringLiteral("q.seq"), status = statusExpr(n), plan = planExpr(n);
-    // i: the movement's place from the newest; r: its place among its kind's.
+    // k.seq: the movement's place from the newest; k.seq div 3: its place
+    // among its kind's, whose Now is the member's value at even places.
     const QString kind = QStringLiteral("elt(1 + (q.seq + k.seq) % 3, '3', '2', '4')");
+    const QString value = QStringLiteral("case %1 when '3' then if(%2, %3, if(%3 = 3, 9, 3)) when '2' then if(%2, %4, 1 + (q.seq + 1) % 4) "
+                                         "else if(%2, if(q.seq % 12 = 0, '1000', '500'), '0') end");
     const QString ours = QStringLiteral("(k.seq div 3) % 2 = 0");
-    const QString value = QStringLiteral("case %1 when '3' then if(%2, %3, %4) when '2' then if(%2, %5, %6) else if(%2, %7, '0') end");
-    const QString now = value.arg(kind, ours, status, QStringLiteral("if(%1 = 3, 9, 3)").arg(status), plan,
-                                  QStringLiteral("1 + (q.seq + 1) % 4"), QStringLiteral("if(q.seq % 12 = 0, '1000', '500')"));
-    const QString prev = value.arg(kind, QStringLiteral("not ") + ours, status, QStringLiteral("if(%1 = 3, 9, 3)").arg(status), plan,
-                                   QStringLiteral("1 + (q.seq + 1) % 4"), QStringLiteral("if(q.seq % 12 = 0, '1000', '500')"));
+    const QString now = value.arg(kind, ours, status, plan), prev = value.arg(kind, QStringLiteral("not ") + ours, status, plan);
     const QString day = QStringLiteral("date_sub('2024-06-14', interval q.seq % 45 + (k.seq - (q.seq % 11 = 0 and k.seq > 0)) * (100 + q.seq % 50) day)");
-    batched(c, "movements", members,
+    batched(c, "moves of", members,
             QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, CurrPrem, CurrDep) "
                            "select %1, lpad(q.seq, 8, '0'), case %1 when '3' then %2 when '4' then %3 end, %3, %4, %5, "
                            "concat('Clerk ', 1 + q.seq % 25), %5 + interval 8 + (q.seq + k.seq) % 9 hour, 100 + q.seq % 150, q.seq % 5 "
                            "from %SEQ% join seq_0_to_5 k on k.seq < q.seq * 31 % 7 order by q.seq, k.seq desc")
                 .arg(kind, plan, now, prev, day));
     c.exec(QStringLiteral("analyze table lidbeweeg"));
+    std::printf("generated %lld movements\n", c.query(QStringLiteral("select count(*) n from lidbeweeg where `User` like 'Clerk %'")).first().toInt(u"n"));
+    std::fflush(stdout);
     c.exec(QStringLiteral("insert into bench_generated_moves values (?)"), {members});
 }
 
