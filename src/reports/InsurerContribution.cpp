@@ -24,14 +24,9 @@ QString contributionTotalText(qint64 cents) {
 }
 
 QString activePoliciesSql(const QString& locked) {
-    // Left to itself the server reads the grouped movements again member by
-    // member (a lateral read of the derived table for each policy row): the
-    // look-ups this statement is there to spare.
-    return QStringLiteral("set statement optimizer_switch = 'split_materialized=off' for "
-                          "select m.lidno, m.ini, m.sur, %1 winStatus, %2 plan from lededata m left join %3 v on v.Lidno = m.lidno "
-                          "where m.joindat < ?%4 order by m.lidno, m.tranid")
-        .arg(asAtValue(QStringLiteral("v.status"), QStringLiteral("m.status")), asAtValue(QStringLiteral("v.plan"), QStringLiteral("m.lidtipe")),
-             firstMovesAfter(), locked);
+    return QStringLiteral("select m.lidno, m.ini, m.sur, cast(m.status as char) status, cast(m.lidtipe as char) lidtipe, %1 moves "
+                          "from lededata m where m.joindat < ?%2 order by m.lidno, m.tranid")
+        .arg(movesAfter(QStringLiteral("m.lidno")), locked);
 }
 
 namespace {
@@ -49,9 +44,9 @@ QString insStatusWord(const QString& code) {
 
 // Every policy joined before To, with its status and plan as at From (its
 // current values taken back through the movements after From), the plan's
-// main-member contribution and its name: one query, which reads the
-// movements once in a pass grouped by member instead of looking two up for
-// each of a million policies.
+// main-member contribution and its name: one query, which reads each
+// member's movements after From in one range of their covering index
+// instead of looking up its oldest plan and status movement apart.
 void insurerActivePolicies(Context& ctx) {
     const QDate from = ctx.in.date("MonthInsFrom"), to = ctx.in.date("MonthInsTo");
     if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
@@ -65,16 +60,18 @@ void insurerActivePolicies(Context& ctx) {
                                                          "where MemberTypeID = 0 and GroupID is not null order by tranid"));
     db::Params p{from, to};
     const QString locked = lockOf(ctx.session).onBranch(QStringLiteral("m.branch"), p);
-    const QString sql = activePoliciesSql(locked);
-    enum { Lidno, Ini, Sur, WinStatus, Plan };
-    const Positions at({u"lidno", u"ini", u"sur", u"winStatus", u"plan"});
+    enum { Lidno, Ini, Sur, Status, Lidtipe, Moves };
+    const Positions at({u"lidno", u"ini", u"sur", u"status", u"lidtipe", u"moves"});
     const QString sep = QStringLiteral(" , ");
-    ctx.db.stream(sql, p, {}, [&](const db::Row& r) {
+    const MemberMoves::Day fromDay(from);
+    ctx.db.stream(activePoliciesSql(locked), p, {}, [&](const db::Row& r) {
         ctx.check();
         at.find(r);
-        const QString status = r.str(at[WinStatus]).trimmed();
+        const MemberMoves moves(at.field(r, Moves));
+        const std::optional<db::Field> moved = moves.firstAfter('3', fromDay);
+        const QString status = (moved ? MemberMoves::text(*moved) : r.str(at[Status])).trimmed();
         if (status != u"3" && status != u"8" && status != u"9") return;
-        const db::Field code = r.field(at[Plan]);
+        const db::Field code = moves.firstAfter('2', fromDay).value_or(at.field(r, Lidtipe));
         out.line(r.str(at[Lidno]) + sep + names.text(33, code) + sep + insStatusWord(status) + sep + r.str(at[Ini]) + sep +
                  r.str(at[Sur]) + sep + centsText(contributions.text(0, code)));
     });

@@ -37,23 +37,6 @@ QString asAtTable(const char* kind) {
         .arg(k);
 }
 
-// A movement as a text that sorts as its date and key do: the date, the key
-// in 20 digits, "-" for a NULL Prev or "+" and the Prev. The least of a
-// member's is its oldest.
-static const char* const kMoveText =
-    "concat(x.BeweegDatum, lpad(x.tranid, 20, '0'), if(x.Prev is null, '-', '+'), coalesce(x.Prev, ''))";
-
-QString firstMovesAfter() {
-    return QStringLiteral("(select x.Lidno, min(if(x.LidBeweegKode = '2', %1, null)) plan, min(if(x.LidBeweegKode = '3', %1, null)) status "
-                          "from lidbeweeg x where x.LidBeweegKode in ('2', '3') and x.BeweegDatum > ? group by x.Lidno)")
-        .arg(QLatin1String(kMoveText));
-}
-
-QString asAtValue(const QString& moved, const QString& current) {
-    return QStringLiteral("(case when %1 is null then cast(%2 as char) when substr(%1, 31, 1) = '-' then null else substr(%1, 32) end)")
-        .arg(moved, current);
-}
-
 QString movesAfter(const QString& member) {
     // Each movement as its kind, date, the byte length of Prev in three
     // digits ("---" for NULL) and Prev, after the count of movements: a text

@@ -29,17 +29,6 @@ QString asAt(const QString& current, std::vector<Movement> moves, const QDate& a
 // the one bound value. Joined on Lidno; no row means the current value.
 QString asAtTable(const char* kind);
 
-// The same for lists over every member, read in one pass over the movements
-// grouped by member: a derived table (Lidno, plan, status) holding, per
-// member number, the oldest plan ("2") and status ("3") movement dated after
-// the one bound value (by BeweegDatum, then tranid), each as a text that
-// asAtValue reads; NULL where the member has none of that kind. Joined on
-// Lidno.
-QString firstMovesAfter();
-// The value as at the date of a column of firstMovesAfter: the Prev of its
-// movement (NULL where that Prev is NULL), else the `current` column as text.
-QString asAtValue(const QString& moved, const QString& current);
-
 // A member's plan ("2") and status ("3") movements dated after the one bound
 // value, as one text read from a single range of the covering index
 // (Lidno, LidBeweegKode, BeweegDatum, tranid, Prev): a list over every
@@ -56,7 +45,7 @@ public:
         char text[11];
     };
     // The Prev of the oldest movement of `kind` dated after `at` (Null where
-    // its Prev is NULL); nothing when there is none, as asAtValue's current value.
+    // its Prev is NULL); nothing when there is none: the current value stands.
     std::optional<db::Field> firstAfter(char kind, const Day& at) const;
     std::optional<db::Field> firstAfter(char kind, const QDate& at) const { return firstAfter(kind, Day(at)); }
     bool any(char kind, const Day& after) const { return firstAfter(kind, after).has_value(); }

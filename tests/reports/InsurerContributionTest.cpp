@@ -7,6 +7,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
 #include "reports/InsurerContribution.h"
+#include "reports/PolicyMovements.h"
 #include "reports/ReportPanel.h"
 #include "shared/Windows1252.h"
 #include "support/Fixture.h"
@@ -124,12 +125,13 @@ TEST_F(InsurerContributionTest, PoliciesInForceWithTheirPlanAsAtFrom) {
     EXPECT_EQ(file(QStringLiteral("InsContAllActive_6_12.csv")), expected);
 }
 
-// The list reads each member's movements in one pass grouped by member; it
-// gives, row for row, what a look-up of the oldest plan and status movement
-// after From for each policy row gave: on one day by key, a NULL or empty
-// Prev, movements only after To or on From, other kinds, a member number
-// written with another case or a trailing blank, several policy rows.
-TEST_F(InsurerContributionTest, TheGroupedReadGivesWhatTheLookUpsGave) {
+// The list reads each member's movements after From whole, in one range of
+// their index; it gives, row for row, what a look-up of the oldest plan and
+// status movement after From for each policy row gave: on one day by key, a
+// NULL or empty Prev, movements only after To or on From, other kinds, a
+// member number written with another case or a trailing blank, several
+// policy rows.
+TEST_F(InsurerContributionTest, MovementsReadWholeGiveWhatTheLookUpsGave) {
     struct Policy { const char* lidno; const char* ini; int status; int plan; QDate joined; };
     const Policy policies[] = {{"4001", "A", 3, 1, {2020, 1, 1}}, {"4002", "B", 6, 2, {2020, 1, 1}}, {"4003", "C", 6, 1, {2020, 1, 1}},
                                {"4004", "D", 3, 2, {2020, 1, 1}}, {"4005", "E", 9, 1, {2020, 1, 1}}, {"4005", "F", 3, 2, {2021, 1, 1}},
@@ -161,16 +163,23 @@ TEST_F(InsurerContributionTest, TheGroupedReadGivesWhatTheLookUpsGave) {
                                           "winStatus, (case when p.tranid is null then cast(m.lidtipe as char) else p.Prev end) plan "
                                           "from lededata m %1 %2 where m.joindat < ? order by m.lidno, m.tranid")
                                .arg(lookUp.arg(QStringLiteral("p"), QStringLiteral("2")), lookUp.arg(QStringLiteral("s"), QStringLiteral("3")));
-    const auto text = [](const db::Row& r, int k) { return r.field(k).kind == db::Field::Null ? QStringLiteral("<null>") : r.str(k); };
+    const auto text = [](const db::Field& f) { return f.kind == db::Field::Null ? QStringLiteral("<null>") : QString::fromUtf8(f.bytes); };
     for (const auto& [from, to] : {std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}, std::pair{QDate(2019, 1, 1), QDate(2024, 12, 31)},
                                    std::pair{QDate(2024, 6, 1), QDate(2024, 6, 30)}}) {
+        const std::string window = from.toString(Qt::ISODate).toStdString();
         const auto was = db().query(before, {from, from, to});
         const auto now = db().query(reports::activePoliciesSql(), {from, to});
-        ASSERT_EQ(now.size(), was.size()) << from.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(now.size(), was.size()) << window;
         EXPECT_GE(was.size(), 10u);
-        for (size_t i = 0; i < was.size(); ++i)
-            for (int k = 0; k < 5; ++k)
-                EXPECT_EQ(text(now[i], k), text(was[i], k)) << from.toString(Qt::ISODate).toStdString() << " row " << i << " column " << k;
+        for (size_t i = 0; i < was.size(); ++i) {
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(now[i].str(k), was[i].str(k)) << window << " row " << i << " column " << k;
+            // The list's status and plan: the Prev of the oldest movement after From, else the current value.
+            const reports::MemberMoves moves(now[i].field(5));
+            const std::pair<char, int> kinds[] = {{'3', 3}, {'2', 4}};
+            for (const auto& [kind, current] : kinds)
+                EXPECT_EQ(text(moves.firstAfter(kind, from).value_or(now[i].field(current))), text(was[i].field(kind == '3' ? 3 : 4)))
+                    << window << " row " << i << " kind " << kind;
+        }
     }
 }
 
