@@ -67,7 +67,7 @@ void movements(db::Connection& c, int members) {
     const QString ours = QStringLiteral("(k.seq div 3) % 2 = 0");
     const QString now = value.arg(kind, ours, status, plan), prev = value.arg(kind, QStringLiteral("not ") + ours, status, plan);
     const QString day = QStringLiteral("date_sub('2024-06-14', interval q.seq % 45 + (k.seq - (q.seq % 11 = 0 and k.seq > 0)) * (100 + q.seq % 50) day)");
-    batched(c, "moves of", members,
+    batched(c, "members moved", members,
             QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, CurrPrem, CurrDep) "
                            "select %1, lpad(q.seq, 8, '0'), case %1 when '3' then %2 when '4' then %3 end, %3, %4, %5, "
                            "concat('Clerk ', 1 + q.seq % 25), %5 + interval 8 + (q.seq + k.seq) % 9 hour, 100 + q.seq % 150, q.seq % 5 "
