@@ -56,7 +56,9 @@ QString planExpr(const QString& n) { return QStringLiteral("1 + %1 % 4").arg(n);
 void movements(db::Connection& c, int members) {
     c.exec(QStringLiteral("create table if not exists bench_generated_moves (members int)"));
     if (!c.query(QStringLiteral("select 1 from bench_generated_moves where members = ?"), {members}).empty()) return;
-    c.exec(QStringLiteral("delete from lidbeweeg where `User` like 'Clerk %'"));
+    // Those the benches wrote before the generator did ("Bench") go too: a
+    // bench that wants its own beside these writes them again.
+    c.exec(QStringLiteral("delete from lidbeweeg where `User` like 'Clerk %' or `User` = 'Bench'"));
     c.exec(QStringLiteral("truncate table bench_generated_moves"));
     const QString n = QStringLiteral("q.seq"), status = statusExpr(n), plan = planExpr(n);
     // k.seq: the movement's place from the newest; k.seq div 3: its place
