@@ -480,7 +480,9 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
         const qlonglong premium = text.toLongLong(&whole);
         const QString current = QString::number(whole ? premium : qlonglong(text.toDouble()));
         if (current == slotPremiums[i]->text()) continue;
-        w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1), {current, CurrentMem->text()});
+        db::inSave(w.db(), [&] {
+            w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1), {current, CurrentMem->text()});
+        });
         slotPremiums[i]->setText(current);
     }
 }

@@ -63,7 +63,7 @@ Serviced service(db::Connection& c, const QString& devid, const edits::Values& e
 }
 
 bool remove(db::Connection& c, const QString& devid) {
-    return c.exec(QStringLiteral("delete from lowerdev where devid = ?"), {devid}) > 0;
+    return db::inSave(c, [&] { return c.exec(QStringLiteral("delete from lowerdev where devid = ?"), {devid}); }) > 0;
 }
 
 std::optional<int> uses(const QString& text) {

@@ -406,7 +406,7 @@ std::optional<QByteArray> scan(db::Connection& c, qlonglong tranid) {
 }
 
 bool storeScan(db::Connection& c, qlonglong tranid, const QByteArray& pdf) {
-    if (c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid}) > 0) return true;
+    if (db::inSave(c, [&] { return c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid}); }) > 0) return true;
     // The same scan again changes no row.
     return !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty();
 }
