@@ -5,7 +5,6 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace mortuary {
@@ -222,7 +221,7 @@ NewBody registerBody(db::Connection& c, const QString& tag, const QString& name,
     // unique key on the tag stands behind it).
     qlonglong added = 0;
     try {
-        added = retry::statement(c, [&] {
+        added = db::inSave(c, [&] {
             return c.exec(QStringLiteral("insert into body (name, idno, bodytag, scan1, inmort, branch) "
                                          "select ?, ?, ?, ?, 'Y', ? from dual "
                                          "where not exists (select 1 from body where bodytag = ?)"),

@@ -2,7 +2,6 @@
 
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace mortuary::lower {
@@ -16,7 +15,7 @@ std::vector<Device> list(db::Connection& c) {
 
 bool add(db::Connection& c, const Device& d) {
     try {
-        return retry::statement(c, [&] {
+        return db::inSave(c, [&] {
             return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
                                          "where not exists (select 1 from lowerdev where devid = ?)"),
                           {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;

@@ -64,8 +64,11 @@ Listing run(db::Connection& c, const QString& user, const QString& branch, bool 
         json = QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
     }
     const auto after = trial ? mondayAfter(today, branch) : std::nullopt;
-    const auto rows = c.query(QStringLiteral("call stocktake_count(?, ?, ?, ?, ?, ?)"),
-                              {user, branch, trial ? 1 : 0, json, after ? db::Value(*after) : db::Value(), kRows});
+    // The counts it stores are rows of their own: a lost answer is looked up by the key, not counted twice.
+    const auto rows = db::inSave(c, [&] {
+        return c.query(QStringLiteral("call stocktake_count(?, ?, ?, ?, ?, ?)"),
+                       {user, branch, trial ? 1 : 0, json, after ? db::Value(*after) : db::Value(), kRows});
+    });
     Listing out;
     for (const db::Row& r : rows) {
         const QString state = r.str(u"state");

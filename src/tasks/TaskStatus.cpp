@@ -222,7 +222,7 @@ int userSlot(const db::Row& r, const QString& user) {
 }
 
 std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QString& tranid) {
-    const db::Keyless trail(db::keyless::ReadAudit);
+    const db::Keyless trail(db::keyless::AuditTrail);
     const db::Result r = c.query(QStringLiteral("call task_opened(?, ?, ?)"),
                                  {tranid, s.UserName, audit::row(c, s, QStringLiteral("Task"), QStringLiteral("Task opened : ") + tranid)});
     if (r.empty()) return std::nullopt;

@@ -96,7 +96,7 @@ void TombPan::Button225Click() {
         ImageSaid->clear();
         static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("user")),
                                                     ui::dateTime(QStringLiteral("datemod")), ui::text(QStringLiteral("description"))};
-        const db::Keyless trail(db::keyless::ReadAudit);
+        const db::Keyless trail(db::keyless::AuditTrail);
         sg33->fill(w.db(), QStringLiteral("call stoneimage_list(?, ?)"),
                    {QString::number(StoneRow), audit::row(w.db(), s, QString(), QStringLiteral("Tombstone images open."))}, shows);
         Panel103->show();

@@ -75,7 +75,7 @@ void TombPan::fillMarketing(bool opening) {
                                                 ui::text(QStringLiteral("DecName")),     ui::text(QStringLiteral("Branch")),
                                                 ui::text(QStringLiteral("ReportPhone")), ui::text(QStringLiteral("tranid"))};
     const T::ListQuery q = T::callListQuery(sysinfo::today(), audit);
-    const db::Keyless trail(db::keyless::ReadAudit);
+    const db::Keyless trail(db::keyless::AuditTrail);
     sg31->fill(w.db(), q.sql, q.params, shows);
 }
 

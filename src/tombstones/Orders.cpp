@@ -168,7 +168,7 @@ QString orderAudit(db::Connection& c, const Session& s, const QString& descripti
 }
 
 std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid) {
-    const db::Keyless trail(db::keyless::ReadAudit);
+    const db::Keyless trail(db::keyless::AuditTrail);
     const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"), {tranid, orderAudit(c, s, QStringLiteral("Tombstone opened : "))});
     if (r.empty()) return std::nullopt;
     return r.first();

@@ -430,6 +430,9 @@ TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
          },
          false},
     };
+    // A write outside any transaction is one of the cases: what it is told is
+    // looked at here, not that it has no key.
+    const KeylessWrites unkeyed;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         dialogs.errors.clear();
@@ -887,7 +890,9 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
         });
         look.start();
         Ticks ticks;
-        EXPECT_TRUE(w->guard("Save", [&] { window->exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
+        EXPECT_TRUE(w->guard("Save", [&] {
+            db::inSave(*window, [&] { window->exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); });
+        }));
         look.stop();
         otherWorkstation.join();
         EXPECT_EQ(otherThrew, std::string());

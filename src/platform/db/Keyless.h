@@ -16,7 +16,7 @@ enum Why {
     LoginState,
     TimerTick,
     PayrollListHold,
-    ReadAudit,
+    AuditTrail,
     Count
 };
 
@@ -34,9 +34,10 @@ inline constexpr std::array<Reason, Count> reasons{{
     {PayrollListHold, "PayrollListHold",
      "a payroll run holds and frees its list of lines by setting a mark: setting it twice is setting it once, and the run's "
      "posting is keyed"},
-    {ReadAudit, "ReadAudit",
-     "the trail of a read (a record opened, a list shown or printed) and the marks that it was seen: a press that ran again "
-     "read again, and its second row says so"},
+    {AuditTrail, "AuditTrail",
+     "a row of the audit trail written on its own (a record opened, a list shown or printed, and the marks that it was "
+     "seen; a refusal; what a press did): a press that ran again did so again, and its second row says so. An audit row "
+     "of a save is written in the save's transaction and goes with its key"},
 }};
 
 // Every entry has its reason, in the enum's order.
