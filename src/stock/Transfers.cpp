@@ -273,7 +273,10 @@ Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
 
 QString cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!grantedNow(s, kCancelTransfer)) return text::kNoCancelRight;
-    if (db::inSave(c, [&] { return c.exec(QStringLiteral("update stockman set status1 = 'Cancelled' where tranid = ? and status1 = 'Waiting'"), {tranid}); }) == 1) return {};
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update stockman set status1 = 'Cancelled' where tranid = ? and status1 = 'Waiting'"), {tranid});
+        }) == 1)
+        return {};
     const auto rows = c.query(QStringLiteral("select status1 from stockman where tranid = ?"), {tranid});
     return rows.empty() ? text::gone(tranid) : text::notWaiting(rows.first().str(u"status1"));
 }

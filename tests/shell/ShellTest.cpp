@@ -459,7 +459,7 @@ TEST_F(GuardTest, AWriteAPressSendsOutsideAKeyedSaveIsReportedWithItsWords) {
     db::Connection& c = w->db();
     db().exec(QStringLiteral("create table if not exists keycheck (n int)"));
     db().exec(QStringLiteral("create procedure if not exists keycheck_add() insert into keycheck (n) values (6)"));
-    auto second = newConnection();
+    auto second = db::Connection::open(db().settings(), c.waiting);
     struct Case {
         const char* name;
         std::function<void()> handler;
@@ -890,9 +890,9 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
         });
         look.start();
         Ticks ticks;
-        EXPECT_TRUE(w->guard("Save", [&] {
-            db::inSave(*window, [&] { window->exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); });
-        }));
+        // The write only meets the other workstation's lock: no save of the operator's.
+        const KeylessWrites unkeyed;
+        EXPECT_TRUE(w->guard("Save", [&] { window->exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
         look.stop();
         otherWorkstation.join();
         EXPECT_EQ(otherThrew, std::string());

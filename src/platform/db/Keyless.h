@@ -14,9 +14,9 @@ namespace keyless {
 
 enum Why {
     LoginState,
-    TimerTick,
     PayrollListHold,
     AuditTrail,
+    ProcedureRead,
     Count
 };
 
@@ -28,9 +28,8 @@ struct Reason {
 
 inline constexpr std::array<Reason, Count> reasons{{
     {LoginState, "LoginState",
-     "who is logged in where and since when: each log-in and log-off sets it as it stands, so a second one sets the same"},
-    {TimerTick, "TimerTick",
-     "the timer's own bookkeeping, set again at every tick: a tick that runs twice sets what one tick sets"},
+     "who is logged in where and since when (the log-in, the timer's and the update's log-off, and their audit rows): "
+     "each sets it as it stands, so a second one sets the same"},
     {PayrollListHold, "PayrollListHold",
      "a payroll run holds and frees its list of lines by setting a mark: setting it twice is setting it once, and the run's "
      "posting is keyed"},
@@ -38,6 +37,9 @@ inline constexpr std::array<Reason, Count> reasons{{
      "a row of the audit trail written on its own (a record opened, a list shown or printed, and the marks that it was "
      "seen; a refusal; what a press did): a press that ran again did so again, and its second row says so. An audit row "
      "of a save is written in the save's transaction and goes with its key"},
+    {ProcedureRead, "ProcedureRead",
+     "a stored procedure called with nothing to write, only for what it lists (the stocktake's list, asked without "
+     "counts): a call that writes nothing cannot write twice"},
 }};
 
 // Every entry has its reason, in the enum's order.
