@@ -16,6 +16,7 @@
 #include "admin/SysadminPanel.h"
 #include "admin/Tools.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/ReportFile.h"
 #include "shared/Files.h"
@@ -91,6 +92,7 @@ std::optional<PayrollHold> holdList(db::Connection& c, const Session& s, const Q
     const QString hash = QString::fromLatin1(sha.result().toHex());
     PayrollHold h{0, QUuid::createUuid().toString(QUuid::Id128), kind, month};
     const QString host = sysinfo::hostName();
+    const db::Keyless holding(db::keyless::PayrollListHold);
     try {
         c.exec(QStringLiteral("insert into payrollimport (kind, month, filehash, filename, state, started, `user`, runuser, runhost, runsince, "
                               "runtoken, beat) values (?, ?, ?, ?, 'running', current_timestamp, ?, ?, ?, current_timestamp, ?, current_timestamp)"),
@@ -115,6 +117,7 @@ std::optional<PayrollHold> holdList(db::Connection& c, const Session& s, const Q
 
 // Lets the list go; a run that cannot say so any more is told from one running by its beat.
 void releaseList(db::Connection& c, const PayrollHold& h, bool finished, const QString& log) noexcept {
+    const db::Keyless releasing(db::keyless::PayrollListHold);
     try {
         c.exec(QStringLiteral("update payrollimport set state = ?, finished = current_timestamp, runtoken = null, resultfile = ? "
                               "where tranid = ? and runtoken = ?"),

@@ -18,6 +18,7 @@
 #include "shared/Printing.h"
 #include "shared/Tenant.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/print/Printers.h"
 #include "shell/Shell.h"
 #include "shell/WelcomePanel.h"
@@ -296,6 +297,7 @@ void LoginPanel::GoInClick() {
 
     try {
         db::Connection& c = w.db();
+        const db::Keyless login(db::keyless::LoginState);
         // E. Operator checks.
         // The operator's branch telephone comes with the row: one round trip less.
         auto found = c.query(QStringLiteral("select u.*, (select b.BranchTel from branch b where b.branchname = u.Branch "

@@ -11,6 +11,7 @@
 #include "shared/CashRegister.h"
 #include "shell/Shell.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "reports/Api.h"
@@ -214,6 +215,7 @@ void CoreTimer::tick() {
                     qWarning("%s: the connection was busy", qPrintable(description));
                 } else {
                     const db::Connection::Quiet quiet(c);
+                    const db::Keyless loggingOff(db::keyless::LoginState);
                     c.ensureConnected(kIdleMs, false);
                     c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
                     audit::write(c, s, description);

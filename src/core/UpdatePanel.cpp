@@ -8,6 +8,7 @@
 
 #include "core/LoginPanel.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "members/Api.h"
 #include "shell/Shell.h"
 #include "shared/Update.h"
@@ -57,6 +58,7 @@ bool UpdatePanel::exempt() const {
 
 void UpdatePanel::logOff(bool stampLastLog) {
     db::Connection& c = w.db();
+    const db::Keyless loggingOff(db::keyless::LoginState);
     c.ensureConnected();
     c.exec(stampLastLog ? QStringLiteral("update users set LoggedOn = 'N', lastlog = current_timestamp where tranid = ?")
                         : QStringLiteral("update users set LoggedOn = 'N' where tranid = ?"),

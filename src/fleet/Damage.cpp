@@ -94,7 +94,9 @@ bool afterEdit(db::Connection& c, const Session& s, const Event& e, const QStrin
 
 void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString& mustrep) {
     const QString who = mustrep.trimmed().isEmpty() ? QStringLiteral(" ") : s.UserName;
-    c.exec(QStringLiteral("update vehhist set mustrep = ?, mustrepwho = ?, mustrepwhen = current_timestamp where tranid = ?"), {mustrep, who, tranid});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("update vehhist set mustrep = ?, mustrepwho = ?, mustrepwhen = current_timestamp where tranid = ?"), {mustrep, who, tranid});
+    });
 }
 
 void list(db::Connection& c, ui::StringGrid& g, const QString& vehreg, const QString& fixed, int minRows) {

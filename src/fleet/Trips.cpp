@@ -292,17 +292,21 @@ AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid) {
     const db::Result r = c.query(QStringLiteral("select canauth, authby, tripcanwho from trip where tranid = ?"), {tranid});
     if (r.empty() || !r.first().isNull(u"tripcanwho") || r.first().str(u"authby").size() >= 3) return AuthResult::NotOpen;
     if (!mayAuthorise(s, r.first().str(u"canauth") == QLatin1String("1"))) return AuthResult::Refused;
-    const quint64 n = c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
-                                            "and char_length(coalesce(authby, '')) < 3"),
-                             {s.UserName, tranid});
+    const quint64 n = db::inSave(c, [&] {
+        return c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
+                                     "and char_length(coalesce(authby, '')) < 3"),
+                      {s.UserName, tranid});
+    });
     return n ? AuthResult::Authorised : AuthResult::NotOpen;
 }
 
 bool cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!workshopOrHeadOffice(s)) return false;
-    return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
-                                 "and tripcanwho is null"),
-                  {s.UserName, tranid}) > 0;
+    return db::inSave(c, [&] {
+               return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
+                                            "and tripcanwho is null"),
+                             {s.UserName, tranid});
+           }) > 0;
 }
 
 db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found) {
@@ -353,7 +357,9 @@ quint64 listRecentTrips(db::Connection& c, ui::StringGrid& g, const QDate& today
 }
 
 void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks) {
-    c.exec(QStringLiteral("update trip set vigil = ?, violat = ? where tranid = ?"), {ok ? QStringLiteral("Y") : QStringLiteral("N"), remarks, tranid});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("update trip set vigil = ?, violat = ? where tranid = ?"), {ok ? QStringLiteral("Y") : QStringLiteral("N"), remarks, tranid});
+    });
 }
 
 void listDriverKm(db::Connection& c, ui::StringGrid& g, const QDateTime& now, int minRows) {
@@ -389,7 +395,7 @@ void listPassengers(db::Connection& c, ui::StringGrid& g, int minRows) {
 void checkPassenger(db::Connection& c, qlonglong tranid, int line) {
     const QString col = checkColumn(line);
     if (col.isEmpty()) return;
-    c.exec(QStringLiteral("update trip set ") + col + QStringLiteral(" = 'Y' where tranid = ?"), {tranid});
+    db::inSave(c, [&] { c.exec(QStringLiteral("update trip set ") + col + QStringLiteral(" = 'Y' where tranid = ?"), {tranid}); });
 }
 
 namespace {

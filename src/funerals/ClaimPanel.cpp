@@ -14,6 +14,7 @@
 #include "funerals/Repat.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -173,6 +174,7 @@ void ClaimDet::ClaimsEnter() {
     if (g->colCount() < 8) g->setColCount(8);
     // The audit row, then every claim of the member number (all its policy
     // rows) and its repatriation claims, in one round trip.
+    const db::Keyless trail(db::keyless::AuditTrail);
     const db::Result rows = w.db().query(QStringLiteral("call claims_viewed(?, ?, ?)"), {w.session.UserName, w.session.mymac, member});
     g->fill(rows,
             {ui::text(QStringLiteral("c0")), ui::date(QStringLiteral("d1")), ui::text(QStringLiteral("c2")), ui::text(QStringLiteral("c3")),

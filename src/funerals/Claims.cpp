@@ -144,10 +144,12 @@ bool markPaid(db::Connection& c, qlonglong tranid, Mark m, const QString& user, 
     const QString by = claim ? QStringLiteral("paidwho") : QStringLiteral("grocwho");
     const QString at = claim ? QStringLiteral("paidwhen") : QStringLiteral("grocwhen");
     // One way: a mark already made (here or elsewhere) keeps its stamp.
-    const bool marked = c.exec(QStringLiteral("update claims set ") + flag + QStringLiteral(" = 'Y', ") + by + QStringLiteral(" = ?, ") + at +
-                                   QStringLiteral(" = current_timestamp where tranid = ? and coalesce(") + flag +
-                                   QStringLiteral(", '') <> 'Y'"),
-                               {user, tranid}) > 0;
+    const bool marked = db::inSave(c, [&] {
+                            return c.exec(QStringLiteral("update claims set ") + flag + QStringLiteral(" = 'Y', ") + by + QStringLiteral(" = ?, ") +
+                                              at + QStringLiteral(" = current_timestamp where tranid = ? and coalesce(") + flag +
+                                              QStringLiteral(", '') <> 'Y'"),
+                                          {user, tranid});
+                        }) > 0;
     const db::Result r = c.query(QStringLiteral("select ") + by + QStringLiteral(" as who, ") + at +
                                      QStringLiteral(" as at from claims where tranid = ?"),
                                  {tranid});

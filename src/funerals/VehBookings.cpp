@@ -20,5 +20,5 @@ qlonglong FuneralsApi::bookVehicle(db::Connection& c, const VehicleBooking& b) {
 }
 
 bool FuneralsApi::deleteBooking(db::Connection& c, qlonglong tranid) {
-    return c.exec(QStringLiteral("delete from bookings where tranid = ?"), {tranid}) == 1;
+    return db::inSave(c, [&] { return c.exec(QStringLiteral("delete from bookings where tranid = ?"), {tranid}); }) == 1;
 }

@@ -143,9 +143,11 @@ void FunWorkshop::Button354Click() {
                 return;
             }
             // Written once: an acknowledgement already stored stays as it is.
-            const qlonglong n = w.db().exec(QStringLiteral("update funeral set bookackuser = ?, bookackdate = current_timestamp "
-                                                           "where tranid = ? and (bookackuser is null or bookackuser = '')"),
-                                            {w.session.UserName, v.state.FunSel});
+            const qlonglong n = db::inSave(w.db(), [&] {
+                return w.db().exec(QStringLiteral("update funeral set bookackuser = ?, bookackdate = current_timestamp "
+                                                  "where tranid = ? and (bookackuser is null or bookackuser = '')"),
+                                   {w.session.UserName, v.state.FunSel});
+            });
             if (n == 1) {
                 Label1998->setText(workshopStamp(w.session.UserName, sysinfo::now()));
             } else {
@@ -211,7 +213,7 @@ void FunWorkshop::authorise(bool exMun) {
                                                    "where tranid = ? and (exmunauth is null or exmunauth = '')")
                                   : QStringLiteral("update funeral set ltauser = ?, ltawhen = current_timestamp, ltaauth = ? "
                                                    "where tranid = ? and (ltaauth is null or ltaauth = '')");
-        if (w.db().exec(sql, {w.session.UserName, number->text(), v.state.FunSel}) != 1) {
+        if (db::inSave(w.db(), [&] { return w.db().exec(sql, {w.session.UserName, number->text(), v.state.FunSel}); }) != 1) {
             const db::Result r = w.db().query(exMun ? QStringLiteral("select exmunauth as a from funeral where tranid = ?")
                                                     : QStringLiteral("select ltaauth as a from funeral where tranid = ?"),
                                               {v.state.FunSel});

@@ -60,8 +60,10 @@ std::vector<Request> list(db::Connection& c, bool completed) {
 }
 
 void markDone(db::Connection& c, const Session& s, qlonglong tranid) {
-    c.exec(QStringLiteral("update docrequest set status = 'Done', statususer = ?, statusdate = current_timestamp where tranid = ?"),
-           {s.UserName, tranid});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("update docrequest set status = 'Done', statususer = ?, statusdate = current_timestamp where tranid = ?"),
+               {s.UserName, tranid});
+    });
 }
 
 QStringList slipLines(const SlipInfo& s) {

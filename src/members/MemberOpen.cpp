@@ -489,8 +489,10 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
         repriced.emplace_back(i, current);
     }
     if (sets.isEmpty()) return;
-    w.db().exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where mainpol = ?"),
-                values << CurrentMem->text());
+    db::inSave(w.db(), [&] {
+        w.db().exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where mainpol = ?"),
+                    values << CurrentMem->text());
+    });
     for (const auto& [i, current] : repriced) slotPremiums[i]->setText(current);
 }
 

@@ -106,7 +106,7 @@ bool mark(db::Connection& c, const Session& s, qlonglong tranid, Mark m) {
                                              "where tranid = ? and coalesce(formback, '') = ''")
                             : QStringLiteral("update postsend set scanby = ?, scandate = current_timestamp "
                                              "where tranid = ? and coalesce(scanby, '') = ''");
-    return c.exec(sql, {s.UserName, tranid}) > 0;
+    return db::inSave(c, [&] { return c.exec(sql, {s.UserName, tranid}); }) > 0;
 }
 
 qlonglong refOf(const QString& label) {

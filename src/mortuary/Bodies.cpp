@@ -5,7 +5,6 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace mortuary {
@@ -222,7 +221,7 @@ NewBody registerBody(db::Connection& c, const QString& tag, const QString& name,
     // unique key on the tag stands behind it).
     qlonglong added = 0;
     try {
-        added = retry::statement(c, [&] {
+        added = db::inSave(c, [&] {
             return c.exec(QStringLiteral("insert into body (name, idno, bodytag, scan1, inmort, branch) "
                                          "select ?, ?, ?, ?, 'Y', ? from dual "
                                          "where not exists (select 1 from body where bodytag = ?)"),
@@ -257,8 +256,10 @@ edits::Saved setBranch(db::Connection& c, qlonglong tranid, const QString& branc
 }
 
 Assigned assignPolicy(db::Connection& c, qlonglong tranid, const QString& lidno) {
-    if (c.exec(QStringLiteral("update body set ismember = ? where tranid = ? and exists(select 1 from lededata where lidno = ?)"),
-               {lidno, tranid, lidno}) > 0)
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update body set ismember = ? where tranid = ? and exists(select 1 from lededata where lidno = ?)"),
+                          {lidno, tranid, lidno});
+        }) > 0)
         return Assigned::Done;
     return c.query(QStringLiteral("select 1 from lededata where lidno = ? limit 1"), {lidno}).empty() ? Assigned::NoMember : Assigned::Gone;
 }
@@ -286,9 +287,11 @@ std::vector<Choice> transferTargets(db::Connection& c, const QString& branch, co
 
 Transferred transfer(db::Connection& c, qlonglong source, const QString& targetTag) {
     // A body another workstation transferred meanwhile is not transferred twice.
-    const quint64 n = c.exec(QStringLiteral("update body set receiptnr = '99999', inmort = 'N', transto = ? "
-                                            "where tranid = ? and receiptnr = 'None'"),
-                             {targetTag, source});
+    const quint64 n = db::inSave(c, [&] {
+        return c.exec(QStringLiteral("update body set receiptnr = '99999', inmort = 'N', transto = ? "
+                                     "where tranid = ? and receiptnr = 'None'"),
+                      {targetTag, source});
+    });
     return n == 1 ? Transferred::Done : Transferred::AlreadyGone;
 }
 
@@ -319,10 +322,12 @@ void checkData(db::Connection& c, std::vector<Link>& links) {
         writes.append(QJsonArray{QString::number(l.tranid), l.funeral, l.member});
     }
     if (writes.isEmpty()) return;
-    c.exec(QStringLiteral("update body b join json_table(?, '$[*]' columns (t bigint path '$[0]', f varchar(20) path '$[1]', "
-                          "m varchar(20) path '$[2]')) j on b.tranid = j.t "
-                          "set b.havefun = if(j.f = '', b.havefun, j.f), b.ismember = if(j.m = '', b.ismember, j.m)"),
-           {QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact))});
+    db::inSave(c, [&] {
+        return c.exec(QStringLiteral("update body b join json_table(?, '$[*]' columns (t bigint path '$[0]', f varchar(20) path '$[1]', "
+                                     "m varchar(20) path '$[2]')) j on b.tranid = j.t "
+                                     "set b.havefun = if(j.f = '', b.havefun, j.f), b.ismember = if(j.m = '', b.ismember, j.m)"),
+                      {QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact))});
+    });
 }
 
 std::vector<Body> search(db::Connection& c, const QString& tag, const QString& surname, const QString& idno) {

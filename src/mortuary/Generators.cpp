@@ -91,8 +91,10 @@ std::optional<Event> event(db::Connection& c, qlonglong tranid) {
 }
 
 void startRun(db::Connection& c, const Session& s, qlonglong generator, const Run& r) {
-    c.exec(QStringLiteral("update generat set laststart = ?, lastnote = ?, lastuser = ?, lastir = ?, irnr2 = ? where tranid = ?"),
-           {r.start, r.note, s.UserName, r.startAuth, r.irnr, generator});
+    db::inSave(c, [&] {
+        return c.exec(QStringLiteral("update generat set laststart = ?, lastnote = ?, lastuser = ?, lastir = ?, irnr2 = ? where tranid = ?"),
+                      {r.start, r.note, s.UserName, r.startAuth, r.irnr, generator});
+    });
 }
 
 std::optional<Generator> endRun(db::Connection& c, const Session& s, qlonglong generator, const Run& r) {
@@ -144,9 +146,11 @@ bool plan(db::Connection& c, const Session& s, qlonglong generator, int litres, 
 }
 
 bool deliver(db::Connection& c, const Session& s, qlonglong generator) {
-    return c.exec(QStringLiteral("update genevent set endtime = current_timestamp, deluser = ? "
-                                 "where generat = ? and genwhat = 'FUEL PLAN' and endtime < '1971-01-01' order by tranid limit 1"),
-                  {s.UserName, generator}) == 1;
+    return db::inSave(c, [&] {
+               return c.exec(QStringLiteral("update genevent set endtime = current_timestamp, deluser = ? "
+                                            "where generat = ? and genwhat = 'FUEL PLAN' and endtime < '1971-01-01' order by tranid limit 1"),
+                             {s.UserName, generator});
+           }) == 1;
 }
 
 std::optional<Event> openExchange(db::Connection& c, qlonglong generator) {
@@ -172,9 +176,12 @@ qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlon
 }
 
 bool decide(db::Connection& c, const Session& s, qlonglong key, bool approved) {
-    return c.exec(QStringLiteral("update genevent set appr = ?, smuser = ?, smdate = current_timestamp "
-                                 "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' and (echdone is null or echdone = 'No')"),
-                  {approved ? QStringLiteral("Yes") : QStringLiteral("No"), s.UserName, key}) == 1;
+    return db::inSave(c, [&] {
+               return c.exec(
+                   QStringLiteral("update genevent set appr = ?, smuser = ?, smdate = current_timestamp "
+                                  "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' and (echdone is null or echdone = 'No')"),
+                   {approved ? QStringLiteral("Yes") : QStringLiteral("No"), s.UserName, key});
+           }) == 1;
 }
 
 Done done(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres) {
@@ -203,20 +210,22 @@ bool signRun(db::Connection& c, const Session& s, qlonglong event, RunSign which
                          "where tranid = ? and genwhat = 'RUN' and char_length(trim(coalesce(safeuser, ''))) < 5")
         : QStringLiteral("update genevent set smuser = ?, smdate = current_timestamp "
                          "where tranid = ? and genwhat = 'RUN' and char_length(trim(coalesce(smuser, ''))) < 5");
-    return c.exec(sql, {s.UserName, event}) == 1;
+    return db::inSave(c, [&] { return c.exec(sql, {s.UserName, event}); }) == 1;
 }
 
 bool signGenerator(db::Connection& c, const Session& s, qlonglong generator, bool official, const QString& seen) {
     const QString sql = official
         ? QStringLiteral("update generat set sawuser = ?, sawtime = current_timestamp where tranid = ? and coalesce(sawuser, '') = ?")
         : QStringLiteral("update generat set sauser = ?, satime = current_timestamp where tranid = ? and coalesce(sauser, '') = ?");
-    return c.exec(sql, {s.UserName, generator, seen}) == 1;
+    return db::inSave(c, [&] { return c.exec(sql, {s.UserName, generator, seen}); }) == 1;
 }
 
 bool confirm(db::Connection& c, const Session& s, qlonglong generator) {
-    return c.exec(QStringLiteral("update generat set manconf = ?, manconftime = current_timestamp where tranid = ? and manconf = 'N' "
-                                 "and year(laststart) <> 1970"),
-                  {s.UserName, generator}) == 1;
+    return db::inSave(c, [&] {
+               return c.exec(QStringLiteral("update generat set manconf = ?, manconftime = current_timestamp where tranid = ? and manconf = 'N' "
+                                            "and year(laststart) <> 1970"),
+                             {s.UserName, generator});
+           }) == 1;
 }
 
 std::optional<qlonglong> nextAuth(db::Connection& c, const QString& assetnr) {

@@ -2,7 +2,6 @@
 
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace mortuary::lower {
@@ -16,7 +15,7 @@ std::vector<Device> list(db::Connection& c) {
 
 bool add(db::Connection& c, const Device& d) {
     try {
-        return retry::statement(c, [&] {
+        return db::inSave(c, [&] {
             return c.exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv, servdate) select ?, ?, ?, ? from dual "
                                          "where not exists (select 1 from lowerdev where devid = ?)"),
                           {d.devid, d.branch, d.uses, d.servdate, d.devid}) > 0;
@@ -63,7 +62,7 @@ Serviced service(db::Connection& c, const QString& devid, const edits::Values& e
 }
 
 bool remove(db::Connection& c, const QString& devid) {
-    return c.exec(QStringLiteral("delete from lowerdev where devid = ?"), {devid}) > 0;
+    return db::inSave(c, [&] { return c.exec(QStringLiteral("delete from lowerdev where devid = ?"), {devid}); }) > 0;
 }
 
 std::optional<int> uses(const QString& text) {

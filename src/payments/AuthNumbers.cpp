@@ -7,7 +7,6 @@
 
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
-#include "shared/Retry.h"
 #include "shared/Session.h"
 
 namespace authnumbers {
@@ -70,7 +69,7 @@ int topUp(db::Connection& c, Kind kind, int attempts) {
         // The unique key decides between workstations adding one number at
         // once; the look-up spares the others a refused insert.
         try {
-            added += int(retry::statement(c, [&] {
+            added += int(db::inSave(c, [&] {
                 return c.exec(QStringLiteral("insert into ") + t + QStringLiteral(" (authno, `user`) select ?, 'None' from dual "
                                                                                  "where not exists (select 1 from ") +
                                   t + QStringLiteral(" where authno = ?)"),
@@ -158,9 +157,12 @@ Check check(db::Connection& c, const Session& s, const QString& code, bool headO
 }
 
 Tries wrongCode(db::Connection& c, const Session& s, Kind kind, const QString& member, const Tries& before) {
-    c.exec(QStringLiteral("insert into authtries (operator, mac, tried) values (?, ?, current_timestamp)"),
-           {operatorKey(s), workstationKey(s)});
-    audit::write(c, s, member, description(kind) + QStringLiteral(" : wrong code"));
+    // The try and its audit row go together, found again by the key after a lost answer.
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into authtries (operator, mac, tried) values (?, ?, current_timestamp)"),
+               {operatorKey(s), workstationKey(s)});
+        audit::write(c, s, member, description(kind) + QStringLiteral(" : wrong code"));
+    });
     Tries now = before;
     ++now.byOperator;
     ++now.byWorkstation;

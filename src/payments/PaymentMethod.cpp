@@ -317,7 +317,9 @@ bool correctName(db::Connection& c, const QString& kind, const QString& tranid, 
     else if (kind == QLatin1String("Stop Orders")) column = QStringLiteral("payername");
     else return false;
     if (tranid.isEmpty()) return false;
-    return c.exec(QStringLiteral("update tbldebitorder set ") + column + QStringLiteral(" = ? where tranid = ?"), {nameInFile, tranid}) > 0;
+    return db::inSave(c, [&] {
+               return c.exec(QStringLiteral("update tbldebitorder set ") + column + QStringLiteral(" = ? where tranid = ?"), {nameInFile, tranid});
+           }) > 0;
 }
 
 }  // namespace accounts

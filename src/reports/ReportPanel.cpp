@@ -346,7 +346,7 @@ void ReportPanel::Button27Click() {
         }
         if (!allow::may(kCashUp, {allow::branch(s, chosen->branch)})) return;
         // That cashier's row alone, not every row of the name.
-        w.db().exec(QStringLiteral("update users set cashup = ? where tranid = ?"), {typed, chosen->tranid});
+        db::inSave(w.db(), [&] { w.db().exec(QStringLiteral("update users set cashup = ? where tranid = ?"), {typed, chosen->tranid}); });
         saved = true;
     });
     Button27->setEnabled(true);

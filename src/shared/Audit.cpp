@@ -4,6 +4,7 @@
 #include <QtCore/QJsonObject>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "shared/Session.h"
 
 namespace audit {
@@ -21,6 +22,7 @@ void write(db::Connection& c, const Session& s, const QString& description) {
 }
 
 void write(db::Connection& c, const Session& s, const QString& member, const QString& description) {
+    const db::Keyless trail(db::keyless::AuditTrail);
     c.exec(QStringLiteral("insert into accesslog (`User`, `Date`, Member, Description, mac) "
                           "values (?, current_timestamp, ?, ?, ?)"),
            {fit(c, "user", s.UserName), fit(c, "member", member), fit(c, "description", description), fit(c, "mac", s.mymac)});
@@ -40,6 +42,7 @@ void rows(db::Connection& c, const Session& s, const QString* member, const QStr
         if (member) p << *member;
         p << descriptions[i] << s.mymac;
     }
+    const db::Keyless trail(db::keyless::AuditTrail);
     c.exec(sql, p);
 }
 }  // namespace
@@ -61,6 +64,7 @@ QString row(db::Connection& c, const Session& s, const QString& member, const QS
 }
 
 void writeAs(db::Connection& c, const QString& user, const QString& mac, const QString& description) {
+    const db::Keyless trail(db::keyless::AuditTrail);
     c.exec(QStringLiteral("insert into accesslog (`User`, `Date`, Description, mac) "
                           "values (?, current_timestamp, ?, ?)"),
            {fit(c, "user", user), fit(c, "description", description), fit(c, "mac", mac)});

@@ -48,11 +48,13 @@ qlonglong submit(db::Connection& c, const Session& s, const Request& r) {
     }
     cols << QStringLiteral("operator") << QStringLiteral("status") << QStringLiteral("MemberTranId");
     p << s.UserName << QStringLiteral("Waiting") << r.memberTranid;
-    c.exec(QStringLiteral("insert into branchchanges (") + cols.join(QStringLiteral(", ")) + QStringLiteral(", datemod) values (") +
-               QStringList(int(p.size()), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(", current_timestamp)"),
-           p);
-    // The row just written, whatever another workstation writes for the member meanwhile.
-    return qlonglong(c.lastInsertId());
+    return db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into branchchanges (") + cols.join(QStringLiteral(", ")) + QStringLiteral(", datemod) values (") +
+                   QStringList(int(p.size()), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(", current_timestamp)"),
+               p);
+        // The row just written, whatever another workstation writes for the member meanwhile.
+        return qlonglong(c.lastInsertId());
+    });
 }
 
 IdCheck checkNewDependantId(db::Connection& c, const QString& id) {

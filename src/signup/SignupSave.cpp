@@ -281,8 +281,10 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
 }
 
 void handOver(db::Connection& c, qlonglong tranid) {
-    c.exec(QStringLiteral("update branchmember set Status = 'Waiting' where tranid = ? and coalesce(Status, '') <> ?"),
-           {tranid, kCompleted});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("update branchmember set Status = 'Waiting' where tranid = ? and coalesce(Status, '') <> ?"),
+               {tranid, kCompleted});
+    });
 }
 
 bool writeMandate(db::Connection& c, qlonglong tranid, const Mandate& m, const QByteArray& document) {

@@ -79,7 +79,9 @@ void add(db::Connection& c, const Session& s, const Fields& f, bool shared) {
     db::Params p;
     for (const QString& v : f) p << v;
     p << s.UserName << s.UserBranch << (shared ? QStringLiteral("Y") : QStringLiteral("N"));
-    c.exec(QStringLiteral("insert into contacts (%1, username, branch, canview) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumns), p);
+    db::inSave(c, [&] {
+        return c.exec(QStringLiteral("insert into contacts (%1, username, branch, canview) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(kColumns), p);
+    });
 }
 
 edits::Values values(const Fields& f) {

@@ -118,9 +118,11 @@ Outcome add(db::Connection& c, const Session& s, const Capture& cv, const QDateT
     // Head office enters the day the CV came in; a branch takes it now.
     const db::Value received = headOffice ? db::Value(QDateTime(cv.received, now.time())) : db::Value();
     return storing([&] {
-        return c.exec(QStringLiteral("insert into cvreg (cvname, cvdate, recuser, recbranch, datedone, cvid, cvcat, brintday) "
-                                     "values (?, coalesce(?, current_timestamp), ?, ?, current_timestamp, ?, ?, ?)"),
-                      {cv.name, received, s.UserName, s.UserBranch, cv.id, cv.position, QDateTime(cv.interview, QTime(0, 0))});
+        return db::inSave(c, [&] {
+            return c.exec(QStringLiteral("insert into cvreg (cvname, cvdate, recuser, recbranch, datedone, cvid, cvcat, brintday) "
+                                         "values (?, coalesce(?, current_timestamp), ?, ?, current_timestamp, ?, ?, ?)"),
+                          {cv.name, received, s.UserName, s.UserBranch, cv.id, cv.position, QDateTime(cv.interview, QTime(0, 0))});
+        });
     });
 }
 
@@ -406,7 +408,7 @@ std::optional<QByteArray> scan(db::Connection& c, qlonglong tranid) {
 }
 
 bool storeScan(db::Connection& c, qlonglong tranid, const QByteArray& pdf) {
-    if (c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid}) > 0) return true;
+    if (db::inSave(c, [&] { return c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid}); }) > 0) return true;
     // The same scan again changes no row.
     return !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty();
 }

@@ -51,7 +51,8 @@ void seedCvs(db::Connection& c) {
         cap.received = today.addDays(-10);
         cap.interview = today.addDays(a.branchResult ? -5 : 3);
         if (cv::add(c, a.by, cap, now) != cv::Outcome::Stored) continue;
-        cap.tranid = qlonglong(c.lastInsertId());
+        // Its row by its number (the save's COMMIT came after the insert).
+        cap.tranid = c.query(QStringLiteral("select tranid from cvreg where cvid = ?"), {cap.id}).first().toInt(u"tranid");
         if (!a.branchResult) continue;
         const cv::Capture stored = cv::captureOf(*cv::load(c, cap.tranid));
         cap.result = QString::fromLatin1(a.branchResult);

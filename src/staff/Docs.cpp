@@ -229,7 +229,8 @@ edits::Saved renameIndexEntry(db::Connection& c, qlonglong tranid, const QString
 }
 
 int deleteIndexEntry(db::Connection& c, const QString& text) {
-    return int(c.exec(QStringLiteral("delete from generics where GenGroupID = 39 and GenericDescriptionENG = ?"), {text}));
+    return int(
+        db::inSave(c, [&] { return c.exec(QStringLiteral("delete from generics where GenGroupID = 39 and GenericDescriptionENG = ?"), {text}); }));
 }
 
 std::optional<QByteArray> forms(db::Connection& c, const QString& procedure) {
@@ -239,15 +240,20 @@ std::optional<QByteArray> forms(db::Connection& c, const QString& procedure) {
 }
 
 void storeForms(db::Connection& c, const Session& s, const QString& procedure, const QByteArray& pdf) {
-    c.exec(QStringLiteral("insert into opimage (opname, `user`, imagedate, image1) values (?, ?, current_timestamp, ?) "
-                          "on duplicate key update image1 = values(image1)"),
-           {procedure, s.UserName, pdf});
+    db::inSave(c, [&] {
+        return c.exec(QStringLiteral("insert into opimage (opname, `user`, imagedate, image1) values (?, ?, current_timestamp, ?) "
+                                     "on duplicate key update image1 = values(image1)"),
+                      {procedure, s.UserName, pdf});
+    });
 }
 
 bool storeManual(db::Connection& c, const QString& name, const QByteArray& pdf) {
-    return c.exec(QStringLiteral("update trainme set imag1 = ? where tranid = (select t.tranid from "
-                                 "(select tranid from trainme where opname = ? order by tranid limit 1) t)"),
-                  {pdf, name}) > 0 ||
+    return db::inSave(c,
+                      [&] {
+                          return c.exec(QStringLiteral("update trainme set imag1 = ? where tranid = (select t.tranid from "
+                                                       "(select tranid from trainme where opname = ? order by tranid limit 1) t)"),
+                                        {pdf, name});
+                      }) > 0 ||
            !c.query(QStringLiteral("select tranid from trainme where opname = ? limit 1"), {name}).empty();
 }
 

@@ -237,9 +237,11 @@ edits::Saved updateKey(db::Connection& c, const CatalogueKey& k, const edits::Me
 }
 
 Removed removeKey(db::Connection& c, const QString& nr) {
-    if (c.exec(QStringLiteral("delete from generics where GenGroupID = 40 and GenericDescriptionAFR = ? "
-                              "and not exists (select 1 from pkeys where keyrec = ? and isopen = 1)"),
-               {nr, nr}) > 0)
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("delete from generics where GenGroupID = 40 and GenericDescriptionAFR = ? "
+                                         "and not exists (select 1 from pkeys where keyrec = ? and isopen = 1)"),
+                          {nr, nr});
+        }) > 0)
         return Removed::Done;
     return catalogueKey(c, nr) ? Removed::InUse : Removed::NotFound;
 }

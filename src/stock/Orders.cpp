@@ -259,7 +259,7 @@ bool mayUseOrders(const Session& s) { return !(refusedNow(s, kNewOrders) && refu
 QString reassign(db::Connection& c, const Session& s, qlonglong tranid, const QString& to) {
     if (!mayUseOrders(s)) return text::kNoOrdersRight;
     if (to.isEmpty()) return text::kChooseReassign;
-    if (c.exec(QStringLiteral("update orders set OrdTo = ? where tranid = ? and Completed = 'N'"), {to, tranid}) == 0)
+    if (db::inSave(c, [&] { return c.exec(QStringLiteral("update orders set OrdTo = ? where tranid = ? and Completed = 'N'"), {to, tranid}); }) == 0)
         return whyNot(c, tranid, Step::Reassign);
     return {};
 }
@@ -273,10 +273,12 @@ QString issue(db::Connection& c, const Session& s, qlonglong tranid, const std::
         p << sent[size_t(k - 1)];
     }
     p << today << s.UserName << tranid;
-    if (c.exec(QStringLiteral("update orders set ") + set.join(QStringLiteral(", ")) +
-                   QStringLiteral(", Completed = 'Y', CompDate = ?, compby = ?, Status = 'Completed' "
-                                  "where tranid = ? and authby <> 'None' and Completed = 'N'"),
-               p) == 0)
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update orders set ") + set.join(QStringLiteral(", ")) +
+                              QStringLiteral(", Completed = 'Y', CompDate = ?, compby = ?, Status = 'Completed' "
+                                             "where tranid = ? and authby <> 'None' and Completed = 'N'"),
+                          p);
+        }) == 0)
         return whyNot(c, tranid, Step::Issue);
     return {};
 }
@@ -290,9 +292,11 @@ QString receive(db::Connection& c, const Session& s, qlonglong tranid, const std
         p << received[size_t(k - 1)];
     }
     p << today << s.UserName << tranid;
-    if (c.exec(QStringLiteral("update orders set ") + set.join(QStringLiteral(", ")) +
-                   QStringLiteral(", Received = 'Y', RecDate = ?, RecBy = ? where tranid = ? and Completed = 'Y' and Received = 'N'"),
-               p) == 0)
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update orders set ") + set.join(QStringLiteral(", ")) +
+                              QStringLiteral(", Received = 'Y', RecDate = ?, RecBy = ? where tranid = ? and Completed = 'Y' and Received = 'N'"),
+                          p);
+        }) == 0)
         return whyNot(c, tranid, Step::Receive);
     return {};
 }
@@ -308,9 +312,11 @@ InvoiceMarked invoiceReceived(db::Connection& c, const Session& s, qlonglong tra
         out.refusal = text::kNoInvoiceRight;
         return out;
     }
-    if (c.exec(QStringLiteral("update orders set invrecwho = ?, invrecwhen = current_timestamp "
-                              "where tranid = ? and (invrecwhen is null or invrecwhen < '2005-01-01')"),
-               {s.UserName, tranid}) == 0)
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update orders set invrecwho = ?, invrecwhen = current_timestamp "
+                                         "where tranid = ? and (invrecwhen is null or invrecwhen < '2005-01-01')"),
+                          {s.UserName, tranid});
+        }) == 0)
         out.refusal = whyNot(c, tranid, Step::Invoice);
     return out;
 }

@@ -190,7 +190,9 @@ QString deleteItem(db::Connection& c, const Session& s, const QString& code, con
     if (held.first().toInt(u"OnHand") != 0) return text::kOnHandNotZero;
     if (!sure) return text::kNotSure;
     // Only while nothing is on hand, however the quantity moved since it was read.
-    if (c.exec(QStringLiteral("delete from stock where StockCode = ? and Branch = ? and OnHand = 0"), {code, branch}) == 0)
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("delete from stock where StockCode = ? and Branch = ? and OnHand = 0"), {code, branch});
+        }) == 0)
         return text::kOnHandNotZero;
     return {};
 }

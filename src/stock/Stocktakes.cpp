@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 
 namespace stock::stocktake {
 
@@ -64,8 +65,17 @@ Listing run(db::Connection& c, const QString& user, const QString& branch, bool 
         json = QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
     }
     const auto after = trial ? mondayAfter(today, branch) : std::nullopt;
-    const auto rows = c.query(QStringLiteral("call stocktake_count(?, ?, ?, ?, ?, ?)"),
-                              {user, branch, trial ? 1 : 0, json, after ? db::Value(*after) : db::Value(), kRows});
+    const auto call = [&] {
+        return c.query(QStringLiteral("call stocktake_count(?, ?, ?, ?, ?, ?)"),
+                       {user, branch, trial ? 1 : 0, json, after ? db::Value(*after) : db::Value(), kRows});
+    };
+    // Counts are rows of their own: a lost answer is looked up by the save's
+    // key, never counted twice. Without counts the call only lists.
+    const auto rows = [&] {
+        if (!counts.empty()) return db::inSave(c, call);
+        const db::Keyless listing(db::keyless::ProcedureRead);
+        return call();
+    }();
     Listing out;
     for (const db::Row& r : rows) {
         const QString state = r.str(u"state");

@@ -273,7 +273,10 @@ Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
 
 QString cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!grantedNow(s, kCancelTransfer)) return text::kNoCancelRight;
-    if (c.exec(QStringLiteral("update stockman set status1 = 'Cancelled' where tranid = ? and status1 = 'Waiting'"), {tranid}) == 1) return {};
+    if (db::inSave(c, [&] {
+            return c.exec(QStringLiteral("update stockman set status1 = 'Cancelled' where tranid = ? and status1 = 'Waiting'"), {tranid});
+        }) == 1)
+        return {};
     const auto rows = c.query(QStringLiteral("select status1 from stockman where tranid = ?"), {tranid});
     return rows.empty() ? text::gone(tranid) : text::notWaiting(rows.first().str(u"status1"));
 }
@@ -340,7 +343,7 @@ Signed signOff(db::Connection& c, const Session& s, qlonglong tranid, Step step,
                                       "and coalesce(status1, '') <> 'Cancelled' and char_length(workwho) > 5 "
                                       "and trim(coalesce(stveh, '')) <> '' and (tobranch = ? or ?)");
         const bool anyBranch = s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Workshop");
-        if (c.exec(sql, {s.UserName, str, ir, hurt ? 1 : 0, tranid, s.UserBranch, anyBranch ? 1 : 0}) == 1) {
+        if (db::inSave(c, [&] { return c.exec(sql, {s.UserName, str, ir, hurt ? 1 : 0, tranid, s.UserBranch, anyBranch ? 1 : 0}); }) == 1) {
             if (hurt) out.status = QStringLiteral("Damaged");
             return out;
         }

@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -346,9 +347,11 @@ void TaskAttachmentsPanel::sg178SelectCell(int, int row) {
                 return;
             }
             if (!viewer->showFile(share)) return;
+            const db::Keyless trail(db::keyless::AuditTrail);
             audit::write(w.db(), w.session, member, QStringLiteral("Image found on server"));
             return;
         }
+        const db::Keyless trail(db::keyless::AuditTrail);
         const db::Result r = w.db().query(QStringLiteral("call task_attachment_read(?, ?)"),
                                           {attachment, audit::row(w.db(), w.session, member, QStringLiteral("Image found in db"))});
         if (r.empty()) {

@@ -11,6 +11,7 @@
 #include "tasks/TaskRights.h"
 #include "tasks/TaskSchema.h"
 #include "tasks/WriteBatch.h"
+#include "platform/db/Keyless.h"
 
 namespace tasks {
 
@@ -221,6 +222,7 @@ int userSlot(const db::Row& r, const QString& user) {
 }
 
 std::optional<db::Row> openTaskRow(db::Connection& c, const Session& s, const QString& tranid) {
+    const db::Keyless trail(db::keyless::AuditTrail);
     const db::Result r = c.query(QStringLiteral("call task_opened(?, ?, ?)"),
                                  {tranid, s.UserName, audit::row(c, s, QStringLiteral("Task"), QStringLiteral("Task opened : ") + tranid)});
     if (r.empty()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -95,6 +96,7 @@ void TombPan::Button225Click() {
         ImageSaid->clear();
         static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("user")),
                                                     ui::dateTime(QStringLiteral("datemod")), ui::text(QStringLiteral("description"))};
+        const db::Keyless trail(db::keyless::AuditTrail);
         sg33->fill(w.db(), QStringLiteral("call stoneimage_list(?, ?)"),
                    {QString::number(StoneRow), audit::row(w.db(), s, QString(), QStringLiteral("Tombstone images open."))}, shows);
         Panel103->show();

@@ -12,10 +12,13 @@ ListQuery callListQuery(const QDate& today, const QString& audit) {
 }
 
 Mark markOf(db::Connection& c, const QString& funid) {
-    c.exec(QStringLiteral("insert into tombmark (funid, dontphone, trancomm) values (?, '0', '') "
-                          "on duplicate key update tranid = last_insert_id(tranid)"),
-           {funid});
-    return markByKey(c, qlonglong(c.lastInsertId()));
+    const qlonglong tranid = db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into tombmark (funid, dontphone, trancomm) values (?, '0', '') "
+                              "on duplicate key update tranid = last_insert_id(tranid)"),
+               {funid});
+        return qlonglong(c.lastInsertId());
+    });
+    return markByKey(c, tranid);
 }
 
 Mark markByKey(db::Connection& c, qlonglong tranid) {

@@ -6,6 +6,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -74,6 +75,7 @@ void TombPan::fillMarketing(bool opening) {
                                                 ui::text(QStringLiteral("DecName")),     ui::text(QStringLiteral("Branch")),
                                                 ui::text(QStringLiteral("ReportPhone")), ui::text(QStringLiteral("tranid"))};
     const T::ListQuery q = T::callListQuery(sysinfo::today(), audit);
+    const db::Keyless trail(db::keyless::AuditTrail);
     sg31->fill(w.db(), q.sql, q.params, shows);
 }
 

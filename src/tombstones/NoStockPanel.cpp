@@ -8,6 +8,7 @@
 #include <QtWidgets/QTableView>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -142,6 +143,7 @@ void TombPan::fillReturned() {
     static const std::vector<ui::Show> shows = {ui::text(QStringLiteral("tranid")), ui::text(QStringLiteral("Deceased")),
                                                 ui::text(QStringLiteral("StoneNr")), ui::text(QStringLiteral("Branch"))};
     const T::ListQuery q = T::returnedQuery(w.db(), w.session);
+    const db::Keyless trail(db::keyless::AuditTrail);
     sg45->fill(w.db(), q.sql, q.params, shows);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
@@ -167,6 +168,7 @@ QString orderAudit(db::Connection& c, const Session& s, const QString& descripti
 }
 
 std::optional<db::Row> open(db::Connection& c, const Session& s, qlonglong tranid) {
+    const db::Keyless trail(db::keyless::AuditTrail);
     const db::Result r = c.query(QStringLiteral("call tombstone_open(?, ?)"), {tranid, orderAudit(c, s, QStringLiteral("Tombstone opened : "))});
     if (r.empty()) return std::nullopt;
     return r.first();

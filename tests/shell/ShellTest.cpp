@@ -30,11 +30,13 @@
 #include "shell/SharedPanels.h"
 #include "shell/WelcomePanel.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Ticker.h"
 #include "support/Fixture.h"
 #include "support/HoldProxy.h"
+#include "support/KeylessWrites.h"
 #include "support/Race.h"
 #include "support/Ticks.h"
 
@@ -428,6 +430,9 @@ TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
          },
          false},
     };
+    // A write outside any transaction is one of the cases: what it is told is
+    // looked at here, not that it has no key.
+    const KeylessWrites unkeyed;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         dialogs.errors.clear();
@@ -440,6 +445,83 @@ TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
                   k.saved)
             << told.toStdString();
     }
+}
+
+// A press whose handler sends a statement that changes data outside a keyed
+// save fails the test in hand with the statement's words and what to do, on
+// whichever connection it goes; in a keyed save, under a named keyless scope,
+// a read, or the same write outside a press, nothing is reported.
+TEST_F(GuardTest, AWriteAPressSendsOutsideAKeyedSaveIsReportedWithItsWords) {
+    givenOperator({});
+    auto w = makeWindow();
+    login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(w->session.loggedIn);
+    db::Connection& c = w->db();
+    db().exec(QStringLiteral("create table if not exists keycheck (n int)"));
+    db().exec(QStringLiteral("create procedure if not exists keycheck_add() insert into keycheck (n) values (6)"));
+    auto second = db::Connection::open(db().settings(), c.waiting);
+    struct Case {
+        const char* name;
+        std::function<void()> handler;
+        const char* words;   // what the report quotes; nullptr: none
+    };
+    const Case cases[] = {
+        {"a bare insert", [&] { c.exec(QStringLiteral("insert into keycheck (n) values (1)")); }, "\"insert into keycheck (n) values (1)\""},
+        {"after blanks and comments",
+         [&] { c.exec(QStringLiteral("  /* one */ -- two\n# three\n update keycheck set n = 2 where n = 0")); },
+         "update keycheck set n = 2 where n = 0"},
+        {"in a transaction without a key",
+         [&] { db::inTransaction(c, [&] { c.exec(QStringLiteral("delete from keycheck where n = 3")); }); },
+         "delete from keycheck where n = 3"},
+        {"an inner save of a transaction without a key",
+         [&] { db::inTransaction(c, [&] { db::inSave(c, [&] { c.exec(QStringLiteral("insert into keycheck (n) values (4)")); }); }); },
+         "insert into keycheck (n) values (4)"},
+        {"replace, values as rows",
+         [&] {
+             db::Rows rows(1);
+             rows << 5;
+             c.execRows(QStringLiteral("replace into keycheck (n) values (?)"), rows);
+         },
+         "replace into keycheck (n) values (?)"},
+        {"a procedure", [&] { c.query(QStringLiteral("call keycheck_add()")); }, "call keycheck_add()"},
+        {"on another connection", [&] { second->exec(QStringLiteral("insert into keycheck (n) values (7)")); }, "insert into keycheck (n) values (7)"},
+        {"in a keyed save", [&] { db::inSave(c, [&] { c.exec(QStringLiteral("insert into keycheck (n) values (8)")); }); }, nullptr},
+        {"under a named keyless scope",
+         [&] {
+             const db::Keyless k(db::keyless::LoginState);
+             c.exec(QStringLiteral("update keycheck set n = 9 where n = 0"));
+         },
+         nullptr},
+        {"a read", [&] { c.query(QStringLiteral("select count(*) from keycheck where n <> 0")); }, nullptr},
+        {"a read that names a write", [&] { c.query(QStringLiteral("select 'insert into keycheck' as t")); }, nullptr},
+    };
+    QPushButton button;
+    std::function<void()> handler;
+    QObject::connect(&button, &QPushButton::clicked, [&] { w->guard("Write", handler); });
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const KeylessWrites reports;
+        handler = k.handler;
+        button.click();
+        if (!k.words) {
+            EXPECT_TRUE(KeylessWrites::caught().empty()) << KeylessWrites::caught().front();
+            continue;
+        }
+        ASSERT_EQ(KeylessWrites::caught().size(), 1u);
+        const std::string& told = KeylessWrites::caught().front();
+        EXPECT_NE(told.find("A statement that changes data was sent while the operator's press or the timer's tick ran, outside a keyed save"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find(k.words), std::string::npos) << told;
+        EXPECT_NE(told.find("Run it in a keyed save (db::inSave"), std::string::npos) << told;
+        // The same statement outside a press is no operator's work: not looked at.
+        KeylessWrites::caught().clear();
+        k.handler();
+        EXPECT_TRUE(KeylessWrites::caught().empty()) << KeylessWrites::caught().front();
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    db().exec(QStringLiteral("drop procedure keycheck_add"));
+    db().exec(QStringLiteral("drop table keycheck"));
 }
 
 // A save whose outcome stays unknown and reaches the guard holds its key: the
@@ -808,6 +890,8 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
         });
         look.start();
         Ticks ticks;
+        // The write only meets the other workstation's lock: no save of the operator's.
+        const KeylessWrites unkeyed;
         EXPECT_TRUE(w->guard("Save", [&] { window->exec(QStringLiteral("update users set Name = Name where Code = ?"), {o.code}); }));
         look.stop();
         otherWorkstation.join();

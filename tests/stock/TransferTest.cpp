@@ -469,7 +469,7 @@ TEST_F(TransferTest, CommentsAreAppended) {
               QStringList{QStringLiteral("Urgent.\nHester Head 14/Jun/2024 09:30:00\nHester Head 14/Jun/2024 09:30:00")});
 }
 
-// A sign-off at most three round trips, a completion at most six, COMMIT included.
+// A sign-off at most four round trips (its save's key goes with the begin), a completion at most six, COMMIT included.
 TEST_F(TransferTest, SignOffsTakeFewRoundTrips) {
     givenRequest(QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Pine Casket"), QStringLiteral("P1"));
     givenRequest(QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Pine Casket"), QStringLiteral("P2"));
@@ -491,7 +491,7 @@ TEST_F(TransferTest, SignOffsTakeFewRoundTrips) {
         tick("YYYYYYN");
         const auto receipt = trips([&] { trans->Button565Click(); });
         if (round == 2) {
-            EXPECT_LE(dispatch, 3u);
+            EXPECT_LE(dispatch, 4u);
             EXPECT_LE(receipt, 6u);
         }
     }

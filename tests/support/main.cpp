@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     // would pass through Qt's event loop and end the test program.
     db::checkWindowThread = true;
     db::windowThreadFault = [](const char* text) { ADD_FAILURE() << text; };
+    // So does a write a press or the timer's tick sends outside a keyed save
+    // and off the keyless list.
+    db::checkKeyedWrites = true;
+    db::keylessWriteFault = [](const char* text) { ADD_FAILURE() << text; };
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReportsSandbox);

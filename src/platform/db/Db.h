@@ -285,6 +285,17 @@ public:
 extern std::atomic<bool> checkWindowThread;
 extern std::atomic<void (*)(const char* text)> windowThreadFault;
 
+// While a WindowWork lives on a thread (a press, the timer's tick), every
+// statement it sends that changes data, on any connection, runs in a keyed
+// save (inSave, SaveHold: a lost answer is then decided by the key, and a
+// second press writes nothing twice) or under a db::Keyless scope naming why
+// sending it twice is harmless (platform/db/Keyless.h). With checkKeyedWrites
+// set (debug builds, and the tests) any other is handed to keylessWriteFault
+// (the tests fail the test in hand with its words) or, without one, logged;
+// it runs on either way. Off (release builds) nothing is looked at.
+extern std::atomic<bool> checkKeyedWrites;
+extern std::atomic<void (*)(const char* text)> keylessWriteFault;
+
 // The values of a statement that runs once per row, every row sent in one
 // round trip (array binding). Filled row by row, a value a column in turn;
 // every value is bound. A column holds text (UTF-8), bytes or whole numbers
@@ -417,6 +428,9 @@ public:
     QString serverInfo() const;
 
     int transactionDepth() const { return txDepth_; }
+    // A keyed save runs on this connection (a SaveKey lives): its writes are
+    // found again by the key after a lost answer.
+    bool inKeyedSave() const { return keyed_ > 0; }
     // Saves that stood on this connection (a transaction's COMMIT, found
     // after a lost answer, or a write outside any transaction; audit rows
     // are not saves), and whether one has begun since the last stood: an
@@ -523,6 +537,8 @@ private:
     quint64 execOnce(const QString& sql, const Params& params);
     Result queryOnce(const QString& sql, const Params& params);
     bool txWrote_ = false;
+    int keyed_ = 0;   // SaveKeys alive
+    std::vector<Result> readBatch(const QStringList& statements);
     quint64 execRowsOnce(const QString& sql, const Rows& rows);
     bool laneBusy_ = false;   // a call of the window's runs on the connection's thread
     int quiet_ = 0;
@@ -598,7 +614,11 @@ auto inTransaction(Connection& c, F&& fn) -> decltype(fn()) {
 // be asked in time, the error is thrown with outcomeUnknown() set.
 class SaveKey {
 public:
+    // The connection counts as in a keyed save while the key lives.
     explicit SaveKey(Connection& c);
+    ~SaveKey();
+    SaveKey(const SaveKey&) = delete;
+    SaveKey& operator=(const SaveKey&) = delete;
     // What the transaction sends as it begins, and taking the key from its answers.
     QStringList opening();
     void opened(const std::vector<Result>& answers);

@@ -383,6 +383,7 @@ Result fetchText(MYSQL_RES* res) {
 
 quint64 Connection::stream(const QString& sql, const Params& params, const std::function<void(const Columns&)>& columns,
                            const RowSink& sink) {
+    window::keyedOnly(keyed_ > 0, sql);
     bool handed = false;   // a row reached the sink: the read cannot run again
     try {
         return streamOnce(sql, params, columns, [&](const Row& r) {

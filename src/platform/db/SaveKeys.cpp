@@ -87,7 +87,10 @@ using live::Sweeper;
 SaveKey::SaveKey(Connection& c) : c_(c) {
     c.savedAfterLoss_ = false;
     c.sweepKeys();
+    ++c.keyed_;
 }
+
+SaveKey::~SaveKey() { --c_.keyed_; }
 
 void Connection::sweepKeys() {
     // Old keys go apart from any save, on a session of their own (Sweeper).

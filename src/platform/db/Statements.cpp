@@ -239,6 +239,7 @@ void drainResults(MYSQL_STMT* s, MYSQL* my) {
 
 Result Connection::query(const QString& sql, const Params& params) {
     // A procedure that writes (and commits) is called as a query.
+    window::keyedOnly(keyed_ > 0, sql);
     writing(sql, false);
     Result r = queryOnce(sql, params);
     writing(sql, true);
@@ -247,19 +248,14 @@ Result Connection::query(const QString& sql, const Params& params) {
 
 Result Connection::queryOnce(const QString& sql, const Params& params) {
     // Without values the plain protocol takes one round trip, prepared or not.
-    if (params.isEmpty()) return std::move(queryBatch({sql}).front());
+    if (params.isEmpty()) return std::move(readBatch({sql}).front());
     return reading({sql}, [&] { return prepared(sql, params, [&](MYSQL_STMT* s) { return fetchAll(s, d->my); }); });
 }
 
 // A write outside any transaction is a save of its own; an audit row is not.
 void Connection::writing(const QString& sql, bool answered) {
     const QStringView s = QStringView(sql).trimmed();
-    static const char* const verbs[] = {"insert", "update", "delete", "replace", "call"};
-    const bool writes = std::any_of(std::begin(verbs), std::end(verbs), [&](const char* v) {
-        const QLatin1String verb(v);
-        return s.size() > verb.size() && s.startsWith(verb, Qt::CaseInsensitive) && s[verb.size()].isSpace();
-    });
-    if (!writes) return;
+    if (!changesData(s)) return;
     // A transaction that wrote is a save at its COMMIT; one that only read is none.
     if (txDepth_ > 0) {
         txWrote_ = true;
@@ -271,6 +267,7 @@ void Connection::writing(const QString& sql, bool answered) {
 }
 
 quint64 Connection::exec(const QString& sql, const Params& params) {
+    window::keyedOnly(keyed_ > 0, sql);
     writing(sql, false);
     const quint64 n = execOnce(sql, params);
     writing(sql, true);
@@ -372,6 +369,7 @@ Rows& Rows::operator<<(const Value& v) {
 
 quint64 Connection::execRows(const QString& sql, const Rows& rows) {
     if (rows.empty()) return 0;
+    window::keyedOnly(keyed_ > 0, sql);
     writing(sql, false);
     const quint64 n = execRowsOnce(sql, rows);
     writing(sql, true);
@@ -484,6 +482,11 @@ quint64 Connection::execRowsOnce(const QString& sql, const Rows& rows) {
 }
 
 std::vector<Result> Connection::queryBatch(const QStringList& statements) {
+    for (const QString& sql : statements) window::keyedOnly(keyed_ > 0, sql);
+    return readBatch(statements);
+}
+
+std::vector<Result> Connection::readBatch(const QStringList& statements) {
     return reading(statements, [&] { return batch(statements, cluster_ && txDepth_ > 0 ? 0 : std::numeric_limits<int>::max()); });
 }
 
@@ -530,6 +533,7 @@ std::vector<Result> Connection::batch(const QStringList& statements, int guardFr
 }
 
 void Connection::execScript(const QString& sql) {
+    window::keyedOnly(keyed_ > 0, sql);
     noting([&] {
         d->requireOpen();
         QByteArray text = sql.toUtf8();

@@ -46,6 +46,8 @@ WindowWork::~WindowWork() { --working; }
 
 namespace window {
 
+bool atWork() { return working > 0; }
+
 bool home(const Waiting* w) {
     if (!w) return false;
     const auto me = std::this_thread::get_id();
