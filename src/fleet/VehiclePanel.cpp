@@ -901,12 +901,17 @@ void VehiclePan::Button515Click() {
         if (ComboBox218->currentText().size() < 4) return;
         const QString reg = NewReg->text(), result = ComboBox218->currentText();
         const QDate when = dateOf(dt94);
-        if (fleet::add(w, added_[Button515], QStringLiteral("The COR test"), {reg, fleet::dayText(when), result}, [&](db::Connection& c) {
-                fleet::insert(c, "vehevent",
-                              {{"vehreg", reg}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
-                               {"nowdate", {}, true}, {"vehres", result}});
-            }) == fleet::Added::NotSaved)
-            return;
+        const fleet::Added a = fleet::add(w, added_[Button515], QStringLiteral("The COR test"), {reg, fleet::dayText(when), result}, [&](db::Connection& c) {
+            fleet::insert(c, "vehevent",
+                          {{"vehreg", reg}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
+                           {"nowdate", {}, true}, {"vehres", result}});
+        });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Saved) {
+            // Saved: the result is not offered again as a new test.
+            ComboBox218->setCurrentIndex(-1);
+            ComboBox218->setEditText(QString());
+        }
         fleet::afterSave(w, QStringLiteral("The COR test is saved"), QStringLiteral("its list could not be refreshed"), [&] { fillCor(); });
     });
 }

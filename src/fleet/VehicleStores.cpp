@@ -657,6 +657,7 @@ void VehiclePan::Button223Click() {
             });
             if (a == fleet::Added::NotSaved) return;
             if (a == fleet::Added::Kept) return fleet::say(ImgMsg, held::kLaterKept, false);
+            Edit404->clear();   // imported: the folder is not offered again
         }
         fleet::say(ImgMsg, QStringLiteral("%1 of %2 files imported.").arg(stored).arg(found.size()), stored > 0);
     });
