@@ -289,8 +289,11 @@ void WashPanel::StringGrid15SelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (StringGrid15->cell(col, row) != QLatin1String("No")) return;
         if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
-        w.db().exec(QStringLiteral("update vehwash set conwho = ?, conwhen = current_timestamp where tranid = ? and conwho is null"),
-                    {w.session.UserName, StringGrid15->cell(0, row).toLongLong()});
+        db::Connection& c = w.db();
+        db::inSave(c, [&] {
+            c.exec(QStringLiteral("update vehwash set conwho = ?, conwhen = current_timestamp where tranid = ? and conwho is null"),
+                   {w.session.UserName, StringGrid15->cell(0, row).toLongLong()});
+        });
         StringGrid15->setCell(col, row, QStringLiteral("Yes"));
     });
 }
