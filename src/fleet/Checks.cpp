@@ -50,7 +50,11 @@ bool allowedCentral(Shell& w, const QString& what) {
 }
 
 void afterSave(Shell& w, const QString& saved, const QString& what, const std::function<void()>& work) {
-    w.afterSave(QStringLiteral("%1, but %2").arg(saved, what), work);
+    try {
+        work();
+    } catch (const db::Error& e) {
+        w.report(db::explain(e, QStringLiteral("%1, but %2").arg(saved, what)));
+    }
 }
 
 SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) {

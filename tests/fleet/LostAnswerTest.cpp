@@ -16,6 +16,7 @@
 #include "fleet/VehInsp.h"
 #include "platform/db/Db.h"
 #include "shared/Config.h"
+#include "shared/HeldSave.h"
 
 using namespace testing_hvx;
 
@@ -221,6 +222,32 @@ TEST_F(LostAnswerTest, EachNewRowIsToldTrulyAndOnFileOnce) {
             }
             EXPECT_EQ(count(QString::fromLatin1(k.onFile)), before + 1);
         }
+}
+
+// A held fine found on file at the next press, with the points changed since:
+// the change stays on the form and is told, and the press after saves it once.
+TEST_F(LostAnswerTest, AHeldFineFoundOnFileKeepsWhatWasTypedSince) {
+    db().exec(QStringLiteral("insert into users (Name, Code, Branch, LidNo, driver, driverex) values ('Borelo Clerk', 'BCLERK', 'Borelo', '1111', 'Y', "
+                             "'2099-01-01')"));
+    open();
+    auto* fines = win->get<FinesPanel>();
+    fines->Drivers1Click();
+    pick(fines->ComboBox154, QStringLiteral("Borelo Clerk"));
+    fines->ComboBox155->setEditText(QStringLiteral("Speeding"));
+    fines->Edit558->setText(QStringLiteral("3"));
+    loseAnswer(win->db(), CommitFault::Unknown);
+    fines->Button362->click();
+    win->db().faults = nullptr;
+    fines->Edit558->setText(QStringLiteral("4"));
+    fines->Button362->click();
+    EXPECT_EQ(dialogs.messages.last(), held::kLaterKept);
+    EXPECT_EQ(fines->Edit558->text(), QStringLiteral("4"));
+    EXPECT_EQ(fines->ComboBox155->currentText(), QStringLiteral("Speeding"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 1);
+    fines->Button362->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fines where whatpoint = '4'")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 2);
+    EXPECT_EQ(fines->Edit558->text(), QString());
 }
 
 }  // namespace
