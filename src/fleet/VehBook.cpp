@@ -230,7 +230,12 @@ void VehKmPanel::Button470Click() {
         const fleet::Added a = fleet::add(w, added_, QStringLiteral("The km reading of %1").arg(reg), {reg, km}, [&](db::Connection& c) {
             c.exec(QStringLiteral("insert into vehkm (vehreg, kmdate, kmread, `user`) values (?, current_timestamp, ?, ?)"), {reg, km, w.session.UserName});
         });
-        if (a != fleet::Added::Saved) return;
+        if (a == fleet::Added::Kept) {
+            // The held reading is on file: its vehicle is done for the day.
+            if (const int held = ComboBox205->findText(added_.form.value(0)); held >= 0 && held != i) ComboBox205->removeItem(held);
+            return;
+        }
+        if (a == fleet::Added::NotSaved) return;
         ComboBox205->removeItem(i);
         ComboBox205->setCurrentIndex(-1);
         Edit649->clear();

@@ -728,8 +728,8 @@ void VehiclePan::Button499Click() {
                                 QStringLiteral("The tyre repair")))
                 return;
             const QDate when = dateOf(dt202);
-            const QStringList form = {NewReg->text(),  fleet::dayText(when), ComboBox209->currentText(), ComboBox210->currentText(),
-                                      Edit659->text(), Edit660->text(),                Memo23->toPlainText(),     Edit658->text()};
+            const QStringList form = {NewReg->text(), fleet::dayText(when), ComboBox209->currentText(), ComboBox210->currentText(),
+                                      Edit659->text(), Edit660->text(), Memo23->toPlainText(), Edit658->text()};
             const fleet::Added a = fleet::add(w, added_[Button499], QStringLiteral("The tyre repair"), form, [&](db::Connection& c) {
                 fleet::insert(c, "vehevent",
                               {{"vehreg", form[0]}, {"vehwhat", code::TyreRepair}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
@@ -755,7 +755,7 @@ void VehiclePan::Button499Click() {
 void VehiclePan::wheelEvent(QPushButton* button, const QString& what, const QString& vehwhat, const QDate& when) {
     if (!fleet::allowed(w, fleet::rights::Register)) return;
     const QStringList form = {NewReg->text(), fleet::dayText(when), ComboBox215->currentText(), ComboBox210->currentText(),
-                              Edit659->text(), Edit660->text(),     Memo23->toPlainText()};
+                              Edit659->text(), Edit660->text(), Memo23->toPlainText()};
     const fleet::Added a = fleet::add(w, added_[button], what, form, [&](db::Connection& c) {
         fleet::insert(c, "vehevent",
                       {{"vehreg", form[0]}, {"vehwhat", vehwhat}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
