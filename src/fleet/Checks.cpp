@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
+#include "shared/HeldSave.h"
 #include "shared/Session.h"
 #include "shell/Shell.h"
 
@@ -70,6 +71,25 @@ SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::fun
         return SaveHold::Ran::NotSaved;
     }
     return SaveHold::Ran::Saved;
+}
+
+Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write) {
+    const QStringList heldForm = n.form;
+    db::Connection& c = w.db();
+    switch (n.hold.run(c, what, [&] {
+        n.form = form;
+        db::inSave(c, [&] { write(c); });
+    })) {
+    case SaveHold::Ran::Saved:
+        if (c.savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
+        return Added::Saved;
+    case SaveHold::Ran::WasSaved:
+        if (heldForm == form) return Added::Saved;
+        dialogs::message(held::kLaterKept);
+        return Added::Kept;
+    case SaveHold::Ran::NotSaved: break;
+    }
+    return Added::NotSaved;
 }
 
 void RowEditor::opened(const QVariant& k, const db::Row& r, const edits::Values& form) {

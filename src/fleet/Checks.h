@@ -4,6 +4,7 @@
 // once the handler is called), the work after a save that must not undo its
 // "saved", and messages that are red only when something was refused.
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <functional>
 
 #include "shared/Edits.h"
@@ -79,6 +80,22 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
 // answer lost and its key not found in time) that is said, naming what the
 // save was about, and its key is held for the next press. Other errors go on.
 SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save);
+
+// A press that adds rows (a fine, an event, a booking, a document): its
+// writes in one keyed save, held by its panel when the outcome stays unknown,
+// so that the next press looks it up first and never adds them twice.
+struct NewRows {
+    SaveHold hold;
+    QStringList form;   // the entries of the held press
+};
+enum class Added {
+    Saved,      // written now, or held and found on file with the entries as they were: go on as after the save
+    Kept,       // held and found on file, the entries changed since: they stay on the form (told)
+    NotSaved,   // told why
+};
+// `form`: the entries this press saves; `what` names the save ("The fine").
+// A save that stood once its lost answer was looked up is told as saved.
+Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write);
 
 // One opened row on an editor: what its form was filled from, the row's
 // key, and a save of it whose outcome stayed unknown. A form that shows no

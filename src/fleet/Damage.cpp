@@ -381,7 +381,8 @@ void DamagePanel::decision(QCheckBox* box, const char* value) {
         }
         // One decision at a time: ticking one takes the other back.
         if (box->isChecked()) (box == CheckBox394 ? CheckBox395 : CheckBox394)->setChecked(false);
-        fleet::damage::decide(w.db(), w.session, key, box->isChecked() ? QString::fromLatin1(value) : QStringLiteral(" "));
+        db::Connection& c = w.db();
+        db::inSave(c, [&] { fleet::damage::decide(c, w.session, key, box->isChecked() ? QString::fromLatin1(value) : QStringLiteral(" ")); });
     });
 }
 

@@ -112,14 +112,23 @@ void FinesPanel::Button362Click() {
                             {{ComboBox155, QStringLiteral("whatfine")}, {Edit558, QStringLiteral("whatpoint")}, {Edit559, QStringLiteral("comments")}},
                             QStringLiteral("The fine")))
             return;
-        w.db().exec(QStringLiteral("insert into fines (driver, whatfine, whatpoint, datelost, dateexp, `user`, datedone, comments) "
-                                   "values (?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
-                    {ComboBox154->currentText(), fine, Edit558->text().trimmed(), dt200->date(), dt201->date(), w.session.UserName, Edit559->text()});
-        ComboBox155->setEditText(QString());
-        Edit558->clear();
-        Edit559->clear();
-        dt200->setDate(sysinfo::today());
-        dt201->setDate(sysinfo::today());
+        const QString driver = ComboBox154->currentText(), points = Edit558->text().trimmed(), comments = Edit559->text();
+        const QDate lost = dt200->date(), expires = dt201->date();
+        const fleet::Added a =
+            fleet::add(w, added_, QStringLiteral("The fine"), {driver, fine, points, lost.toString(Qt::ISODate), expires.toString(Qt::ISODate), comments},
+                       [&](db::Connection& c) {
+                           c.exec(QStringLiteral("insert into fines (driver, whatfine, whatpoint, datelost, dateexp, `user`, datedone, comments) "
+                                                 "values (?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
+                                  {driver, fine, points, lost, expires, w.session.UserName, comments});
+                       });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Saved) {
+            ComboBox155->setEditText(QString());
+            Edit558->clear();
+            Edit559->clear();
+            dt200->setDate(sysinfo::today());
+            dt201->setDate(sysinfo::today());
+        }
         fleet::afterSave(w, QStringLiteral("The fine is saved"), QStringLiteral("the driver's fines could not be listed again"), [&] { listFines(); });
     });
 }
@@ -273,10 +282,18 @@ void IncidentPanel::Button349Click() {
                             QStringLiteral("The incident report")))
             return;
         const auto at = [](QDateEdit* d, QTimeEdit* t) { return QDateTime(d->date(), QTime(t->time().hour(), t->time().minute())); };
-        w.db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) "
-                                   "values (?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
-                    {w.session.UserName, w.session.UserBranch, at(dt126, dt128), at(dt127, dt129), Edit547->text(), Edit546->text(), Memo7->toPlainText(),
-                     Edit548->text()});
+        const QDateTime start = at(dt126, dt128), end = at(dt127, dt129);
+        const QStringList form = {Edit546->text(), Edit547->text(), Memo7->toPlainText(), Edit548->text(), start.toString(Qt::ISODate), end.toString(Qt::ISODate)};
+        const fleet::Added a = fleet::add(w, added_, QStringLiteral("The incident report"), form, [&](db::Connection& c) {
+            c.exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) "
+                                  "values (?, ?, current_timestamp, ?, ?, ?, ?, ?, ?)"),
+                   {w.session.UserName, w.session.UserBranch, start, end, form[1], form[0], form[2], form[3]});
+        });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Kept) {
+            if (mayView()) fleet::afterSave(w, QStringLiteral("The incident report is saved"), QStringLiteral("the list could not be refreshed"), [&] { fillList(); });
+            return;
+        }
         Panel139->hide();
         if (!mayView()) return w.closePanel(this);
         fleet::afterSave(w, QStringLiteral("The incident report is saved"), QStringLiteral("the list could not be refreshed"), [&] { fillList(); });

@@ -43,6 +43,7 @@ public:
 
 private:
     Shell& w;
+    fleet::NewRows added_;   // a fine whose outcome stayed unknown
     void listFines();   // the chosen driver's fines and points
 };
 
@@ -73,6 +74,7 @@ private:
     void emptyForm();
     void fillList();
     fleet::RowEditor comments_;   // the opened report's management comments
+    fleet::NewRows added_;        // a new report whose outcome stayed unknown
 };
 
 class BranchInspPanel : public QFrame {

@@ -303,10 +303,21 @@ void RepatTrans::OkTransportClick() {
     }
     if (target == 0) {
         v.prepend(claim);
-        c.exec(QStringLiteral("insert into repattrip (claimnr, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(") values (?") +
-                   QStringLiteral(", ?").repeated(cols.size()) + QStringLiteral(")"),
-               v);
-        ThisTrip = qlonglong(c.lastInsertId());
+        QStringList form;
+        for (const db::Value& x : v) form << x.toString();
+        qlonglong added = 0;
+        switch (fleet::add(w, newTrip_, QStringLiteral("The repatriation trip"), form, [&](db::Connection& s) {
+            s.exec(QStringLiteral("insert into repattrip (claimnr, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(") values (?") +
+                       QStringLiteral(", ?").repeated(cols.size()) + QStringLiteral(")"),
+                   v);
+            added = qlonglong(s.lastInsertId());
+        })) {
+        case fleet::Added::NotSaved: return;
+        case fleet::Added::Kept: return refreshList();
+        case fleet::Added::Saved: break;
+        }
+        // Found on file after a lost answer, its number is not known here: it is opened from the list.
+        ThisTrip = added;
         NewTrip = false;
         hide();
         refreshList();

@@ -62,6 +62,7 @@ private:
     void total();
     void refreshList();   // after a save, when the list shows
     fleet::RowEditor trip_;    // the stored trip the dialog shows
+    fleet::NewRows newTrip_;   // a new trip whose outcome stayed unknown
     QString claimShown_;       // its claim number as loaded
     edits::Values tripForm() const;
     void noTrip();             // the dialog shows no stored trip whole

@@ -764,7 +764,8 @@ void TripAuth::Button113Click() {
         setRedLine(QStringLiteral("No stored trip is open on the form: pick the trip from the list again."));
         return;
     }
-    switch (tr::authorise(w.db(), w.session, Label1373)) {
+    db::Connection& c = w.db();
+    switch (db::inSave(c, [&] { return tr::authorise(c, w.session, Label1373); })) {
     case tr::AuthResult::Refused:
         setRedLine(QStringLiteral("You may not authorise this trip (rights 130 or 140)."));
         return;
@@ -787,7 +788,8 @@ void TripAuth::CheckBox505Click() {
         ui::setColor(Label2399, "black");
         return;
     }
-    if (Label1373 <= 0 || !tr::cancel(w.db(), w.session, Label1373)) {
+    db::Connection& c = w.db();
+    if (Label1373 <= 0 || !db::inSave(c, [&] { return tr::cancel(c, w.session, Label1373); })) {
         CheckBox505->setChecked(false);
         setRedLine(QStringLiteral("Only a stored trip not cancelled yet can be cancelled."));
         return;
@@ -888,7 +890,8 @@ void TripAuth::Button346Click() {
         dialogs::message(QStringLiteral("Tick Trip ok or Trip not ok."));
         return;
     }
-    tr::saveVigil(w.db(), Label1977, CheckBox460->isChecked(), Memo6->toPlainText());
+    db::Connection& c = w.db();
+    db::inSave(c, [&] { tr::saveVigil(c, Label1977, CheckBox460->isChecked(), Memo6->toPlainText()); });
     Panel137->hide();
     Panel60->hide();
     fleet::afterSave(w, QStringLiteral("Trip %1 is confirmed").arg(Label1977), QStringLiteral("the vigil list could not be refreshed"),
@@ -1033,7 +1036,8 @@ void TripAuth::sg110SelectCell(int, int row) {
         if (tr::checkColumn(i) == col) line = i;
     if (line == 0) return;
     if (!fleet::allowed(w, fleet::rights::Passengers)) return;
-    tr::checkPassenger(w.db(), sg110->cell(3, row).toLongLong(), line);
+    db::Connection& c = w.db();
+    db::inSave(c, [&] { tr::checkPassenger(c, sg110->cell(3, row).toLongLong(), line); });
     fleet::afterSave(w, QStringLiteral("%1 is checked").arg(sg110->cell(0, row)), QStringLiteral("the passenger list could not be refreshed"),
                      [&] { Button133Click(); });
 }

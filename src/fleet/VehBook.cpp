@@ -123,8 +123,11 @@ void VehBookPanel::Button174Click() {
         b.who = ComboBox75->currentText();
         b.start = QDateTime(dt26->date(), QTime(8, 0));
         b.end = QDateTime(dt26->date(), QTime(9, 0));
-        w.get<FuneralsApi>()->bookVehicle(w.db(), b);
-        Panel82->hide();
+        const fleet::Added a = fleet::add(w, added_, QStringLiteral("The booking of %1").arg(b.vehicle),
+                                          {b.vehicle, b.branch, b.who, b.start.toString(Qt::ISODate)},
+                                          [&](db::Connection& c) { w.get<FuneralsApi>()->bookVehicle(c, b); });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Saved) Panel82->hide();
         // The day's list shows the new booking when it is that day's.
         fleet::afterSave(w, QStringLiteral("The booking of %1 is saved").arg(b.vehicle), QStringLiteral("the list could not be refreshed"),
                          [&] { listDay(); });
@@ -153,7 +156,10 @@ void VehBookPanel::Button176Click() {
             Panel83->hide();
             return;
         }
-        if (!Label1541->text().isEmpty()) w.get<FuneralsApi>()->deleteBooking(w.db(), Label1541->text().toLongLong());
+        if (!Label1541->text().isEmpty()) {
+            db::Connection& c = w.db();
+            db::inSave(c, [&] { w.get<FuneralsApi>()->deleteBooking(c, Label1541->text().toLongLong()); });
+        }
         Panel83->hide();
         fleet::afterSave(w, QStringLiteral("The booking is deleted"), QStringLiteral("the list could not be refreshed"), [&] { listDay(); });
     });
@@ -220,8 +226,16 @@ void VehKmPanel::Button470Click() {
         const int i = ComboBox205->currentIndex();
         if (i < 0 || Edit649->text().size() <= 2) return;
         if (!mayCheck()) return;
-        w.db().exec(QStringLiteral("insert into vehkm (vehreg, kmdate, kmread, `user`) values (?, current_timestamp, ?, ?)"),
-                    {ComboBox205->currentText(), Edit649->text(), w.session.UserName});
+        const QString reg = ComboBox205->currentText(), km = Edit649->text();
+        const fleet::Added a = fleet::add(w, added_, QStringLiteral("The km reading of %1").arg(reg), {reg, km}, [&](db::Connection& c) {
+            c.exec(QStringLiteral("insert into vehkm (vehreg, kmdate, kmread, `user`) values (?, current_timestamp, ?, ?)"), {reg, km, w.session.UserName});
+        });
+        if (a == fleet::Added::Kept) {
+            // The held reading is on file: its vehicle is done for the day.
+            if (const int held = ComboBox205->findText(added_.form.value(0)); held >= 0 && held != i) ComboBox205->removeItem(held);
+            return;
+        }
+        if (a == fleet::Added::NotSaved) return;
         ComboBox205->removeItem(i);
         ComboBox205->setCurrentIndex(-1);
         Edit649->clear();

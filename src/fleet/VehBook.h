@@ -4,6 +4,7 @@
 #include <QtWidgets/QFrame>
 #include <memory>
 
+#include "fleet/Checks.h"
 #include "platform/db/Db.h"
 
 class Shell;
@@ -42,6 +43,7 @@ public:
 
 private:
     Shell& w;
+    fleet::NewRows added_;   // a booking whose outcome stayed unknown
     void listDay();   // the chosen day's bookings
 };
 
@@ -63,5 +65,6 @@ public:
 
 private:
     Shell& w;
+    fleet::NewRows added_;   // a reading whose outcome stayed unknown
     bool mayCheck();   // Workshop, Head Office or the administrator, asked at each click
 };

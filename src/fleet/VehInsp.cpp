@@ -483,7 +483,11 @@ void VehInspPanel::Button135Click() {
             dialogs::message(QStringLiteral("Describe the defect and type the Km Reading."));
             return;
         }
-        fi::reportDefect(w.db(), w.session, ComboBox60->currentText(), Label1434->text(), text, Edit322->text(), ComboBox61->currentText());
+        const QStringList form = {ComboBox60->currentText(), Label1434->text(), text, Edit322->text(), ComboBox61->currentText()};
+        const fleet::Added a = fleet::add(w, defect_, QStringLiteral("The defect report"), form,
+                                          [&](db::Connection& c) { fi::reportDefect(c, w.session, form[0], form[1], form[2], form[3], form[4]); });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Kept) return refreshDamage(QStringLiteral("The defect is reported"));
         Panel70->hide();
         for (int i = 0; i < fi::kItems; ++i) no[size_t(i)]->setEnabled(true);
         refreshDamage(QStringLiteral("The defect is reported"));

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "fleet/Checks.h"
 #include "platform/db/Db.h"
 #include "shared/SaveHold.h"
 
@@ -101,6 +102,7 @@ public:
 private:
     Shell& w;
     SaveHold hold_;   // an inspection whose outcome stayed unknown
+    fleet::NewRows defect_;   // a defect report whose outcome stayed unknown
     void recolour();
     bool chosen(QComboBox* c) const;
     void refreshDamage(const QString& saved);

@@ -485,8 +485,10 @@ void VehiclePan::Button500Click() {
             });
         } else {
             const QDateTime toMinute(end.date(), QTime(end.time().hour(), end.time().minute()));
-            fleet::updateEvent(c, Label2369->text().toLongLong(),
-                               {{"vehwhen", start}, {"vehwhen2", toMinute}, {"vehres2", Edit662->text()}, {"vehres3", Edit665->text()}});
+            db::inSave(c, [&] {
+                fleet::updateEvent(c, Label2369->text().toLongLong(),
+                                   {{"vehwhen", start}, {"vehwhen2", toMinute}, {"vehres2", Edit662->text()}, {"vehres3", Edit665->text()}});
+            });
         }
         Panel158->hide();
         fleet::afterSave(w, QStringLiteral("The battery charge is saved"), QStringLiteral("the battery list could not be refreshed"),
@@ -725,11 +727,20 @@ void VehiclePan::Button499Click() {
                                  {Memo23, QStringLiteral("servcom"), QStringLiteral("Notes")}, {Edit658, QStringLiteral("irnr")}},
                                 QStringLiteral("The tyre repair")))
                 return;
-            fleet::insert(c, "vehevent",
-                          {{"vehreg", NewReg->text()}, {"vehwhat", code::TyreRepair}, {"vehwhen", fleet::date(dateOf(dt202))},
-                           {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehwheel", ComboBox209->currentText()},
-                           {"vehres", ComboBox210->currentText()}, {"ordnr", Edit659->text()}, {"vehkm", Edit660->text()},
-                           {"servcom", Memo23->toPlainText()}, {"irnr", Edit658->text()}});
+            const QDate when = dateOf(dt202);
+            const QStringList form = {NewReg->text(), fleet::dayText(when), ComboBox209->currentText(), ComboBox210->currentText(),
+                                      Edit659->text(), Edit660->text(), Memo23->toPlainText(), Edit658->text()};
+            const fleet::Added a = fleet::add(w, added_[Button499], QStringLiteral("The tyre repair"), form, [&](db::Connection& c) {
+                fleet::insert(c, "vehevent",
+                              {{"vehreg", form[0]}, {"vehwhat", code::TyreRepair}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
+                               {"nowdate", {}, true}, {"vehwheel", form[2]}, {"vehres", form[3]}, {"ordnr", form[4]}, {"vehkm", form[5]},
+                               {"servcom", form[6]}, {"irnr", form[7]}});
+            });
+            if (a == fleet::Added::NotSaved) return;
+            if (a == fleet::Added::Kept) {
+                fleet::afterSave(w, QStringLiteral("The tyre repair is saved"), QStringLiteral("the tyre list could not be refreshed"), [&] { refill(fleet::Tyres); });
+                return;
+            }
         } else {
             const fleet::Edited r = fleet::saveEdit(w, tyreRepair_, tyreRepairForm(), QStringLiteral("Tyre repair %1").arg(Label2375->text()),
                                                     QStringLiteral("Ok"));
@@ -741,27 +752,24 @@ void VehiclePan::Button499Click() {
     });
 }
 
-void VehiclePan::Button503Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!fleet::allowed(w, fleet::rights::Register)) return;
-        fleet::insert(w.db(), "vehevent",
-                      {{"vehreg", NewReg->text()}, {"vehwhat", code::WheelAlign}, {"vehwhen", fleet::date(dateOf(dt210))}, {"vehuser", w.session.UserName},
-                       {"nowdate", {}, true}, {"vehwheel", ComboBox215->currentText()}, {"vehres", ComboBox210->currentText()},
-                       {"ordnr", Edit659->text()}, {"vehkm", Edit660->text()}, {"servcom", Memo23->toPlainText()}});
-        Panel157->hide();
+void VehiclePan::wheelEvent(QPushButton* button, const QString& what, const QString& vehwhat, const QDate& when) {
+    if (!fleet::allowed(w, fleet::rights::Register)) return;
+    const QStringList form = {NewReg->text(), fleet::dayText(when), ComboBox215->currentText(), ComboBox210->currentText(),
+                              Edit659->text(), Edit660->text(), Memo23->toPlainText()};
+    const fleet::Added a = fleet::add(w, added_[button], what, form, [&](db::Connection& c) {
+        fleet::insert(c, "vehevent",
+                      {{"vehreg", form[0]}, {"vehwhat", vehwhat}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
+                       {"nowdate", {}, true}, {"vehwheel", form[2]}, {"vehres", form[3]}, {"ordnr", form[4]}, {"vehkm", form[5]}, {"servcom", form[6]}});
     });
+    if (a == fleet::Added::Saved) Panel157->hide();
+}
+
+void VehiclePan::Button503Click() {
+    w.guard(__PRETTY_FUNCTION__, [&] { wheelEvent(Button503, QStringLiteral("The wheel alignment"), code::WheelAlign, dateOf(dt210)); });
 }
 
 void VehiclePan::Button504Click() {
-    w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!fleet::allowed(w, fleet::rights::Register)) return;
-        fleet::insert(w.db(), "vehevent",
-                      {{"vehreg", NewReg->text()}, {"vehwhat", code::WheelBalance}, {"vehwhen", fleet::date(dateOf(dt211))},
-                       {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehwheel", ComboBox215->currentText()},
-                       {"vehres", ComboBox210->currentText()}, {"ordnr", Edit659->text()}, {"vehkm", Edit660->text()},
-                       {"servcom", Memo23->toPlainText()}});
-        Panel157->hide();
-    });
+    w.guard(__PRETTY_FUNCTION__, [&] { wheelEvent(Button504, QStringLiteral("The wheel balancing"), code::WheelBalance, dateOf(dt211)); });
 }
 
 void VehiclePan::Button498Click() {
@@ -897,12 +905,14 @@ void VehiclePan::Button244Click() {
         const QString brakes = CheckBox504->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         ServMsg->clear();
         if (!Label2362->text().isEmpty()) {
-            fleet::updateEvent(c, Label2362->text().toLongLong(),
-                               {{"vehwhen", fleet::date(dateOf(dt55))}, {"vehres", Edit452->text()}, {"vehkm", Edit453->text()},
-                                {"vehwheel", ComboBox120->currentText()}, {"ordnr", Edit466->text()}, {"mechrep", Memo1->toPlainText()},
-                                {"vehres2", Edit354->text()}, {"vehres3", Edit435->text()}, {"servddate", fleet::date(dateOf(DateTimePicker28))},
-                                {"servtyp", ComboBox211->currentText()}, {"servcom", Memo21->toPlainText()}, {"servby", Edit670->text()},
-                                {"servlrep", brakes}, {"linbra", Edit671->text()}});
+            db::inSave(c, [&] {
+                fleet::updateEvent(c, Label2362->text().toLongLong(),
+                                   {{"vehwhen", fleet::date(dateOf(dt55))}, {"vehres", Edit452->text()}, {"vehkm", Edit453->text()},
+                                    {"vehwheel", ComboBox120->currentText()}, {"ordnr", Edit466->text()}, {"mechrep", Memo1->toPlainText()},
+                                    {"vehres2", Edit354->text()}, {"vehres3", Edit435->text()}, {"servddate", fleet::date(dateOf(DateTimePicker28))},
+                                    {"servtyp", ComboBox211->currentText()}, {"servcom", Memo21->toPlainText()}, {"servby", Edit670->text()},
+                                    {"servlrep", brakes}, {"linbra", Edit671->text()}});
+            });
             Panel5->hide();
             return;
         }
@@ -1016,7 +1026,8 @@ void VehiclePan::CheckBox503Click() {
     if (!CheckBox503->isChecked() || !Label2367->text().isEmpty()) return w.session.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return CheckBox503->setChecked(false);
-        fleet::updateVehicle(w.db(), key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}});
+        db::Connection& c = w.db();
+        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}}); });
         CheckBox503->setEnabled(false);
         const QDateTime now = sysinfo::now();
         Label2367->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm")));
@@ -1049,9 +1060,11 @@ void VehiclePan::Button260Click() {
                                {"servcom", Memo22->toPlainText()}, {"irnr", Edit664->text()}, {"ordnr", Edit476->text()}, {"servtyp", replaced}});
             });
         } else {
-            fleet::updateEvent(c, Label2366->text().toLongLong(),
-                               {{"vehwhen", fleet::date(dateOf(dt120))}, {"servcom", Memo22->toPlainText()}, {"irnr", Edit664->text()},
-                                {"ordnr", Edit476->text()}, {"servtyp", replaced}});
+            db::inSave(c, [&] {
+                fleet::updateEvent(c, Label2366->text().toLongLong(),
+                                   {{"vehwhen", fleet::date(dateOf(dt120))}, {"servcom", Memo22->toPlainText()}, {"irnr", Edit664->text()},
+                                    {"ordnr", Edit476->text()}, {"servtyp", replaced}});
+            });
         }
         Panel109->hide();
     });
@@ -1082,16 +1095,19 @@ edits::Values VehiclePan::unitTestForm() const {
 void VehiclePan::Button507Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
-        db::Connection& c = w.db();
         if (Label2398->text().isEmpty()) {
             if (ComboBox213->currentIndex() < 0) {
                 dialogs::message(QStringLiteral("Choose the result of the test."));
                 return;
             }
-            fleet::insert(c, "vehevent",
-                          {{"vehreg", NewReg->text()}, {"vehwhat", code::UnitTested}, {"vehwhen", fleet::date(dateOf(dt67))},
-                           {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", ComboBox213->currentText()},
-                           {"servcom", Memo24->toPlainText()}});
+            const QDate when = dateOf(dt67);
+            const QStringList form = {NewReg->text(), fleet::dayText(when), ComboBox213->currentText(), Memo24->toPlainText()};
+            const fleet::Added a = fleet::add(w, added_[Button507], QStringLiteral("The Netstar test"), form, [&](db::Connection& c) {
+                fleet::insert(c, "vehevent",
+                              {{"vehreg", form[0]}, {"vehwhat", code::UnitTested}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
+                               {"nowdate", {}, true}, {"vehres", form[2]}, {"servcom", form[3]}});
+            });
+            if (a != fleet::Added::Saved) return;
             ComboBox213->setCurrentIndex(-1);
         } else {
             const fleet::Edited r =
@@ -1188,9 +1204,14 @@ void VehiclePan::Button240Click() {
             dialogs::message(QStringLiteral("Choose the vehicle and its result first."));
             return;
         }
-        fleet::insert(w.db(), "vehevent",
-                      {{"vehreg", reg}, {"vehwhat", code::FleetTest}, {"vehwhen", fleet::date(dateOf(dt72))}, {"vehuser", w.session.UserName},
-                       {"nowdate", {}, true}, {"vehres", result}});
+        const QDate day = dateOf(dt72);
+        const fleet::Added a = fleet::add(w, added_[Button240], QStringLiteral("The fleet test result of %1").arg(reg), {reg, result, fleet::dayText(day)},
+                                          [&](db::Connection& c) {
+                                              fleet::insert(c, "vehevent",
+                                                            {{"vehreg", reg}, {"vehwhat", code::FleetTest}, {"vehwhen", fleet::date(day)},
+                                                             {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", result}});
+                                          });
+        if (a != fleet::Added::Saved) return;
         ComboBox124->removeItem(ComboBox124->currentIndex());
         ComboBox124->setCurrentIndex(-1);
     });

@@ -856,7 +856,8 @@ void VehiclePan::CheckBox510Click() {
             CheckBox510->setChecked(false);
             return dialogs::message(why);
         }
-        fleet::updateVehicle(w.db(), key(), {{"logscanwho", w.session.UserName}, {"logscanwhen", {}, true}});
+        db::Connection& c = w.db();
+        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"logscanwho", w.session.UserName}, {"logscanwhen", {}, true}}); });
         CheckBox510->setEnabled(false);
         CheckBox510->setText(QStringLiteral("Logbook scanned : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
     });
@@ -870,7 +871,8 @@ void VehiclePan::CheckBox511Click() {
             CheckBox511->setChecked(false);
             return dialogs::message(why);
         }
-        fleet::updateVehicle(w.db(), key(), {{"reregwho", w.session.UserName}, {"reregwhen", {}, true}});
+        db::Connection& c = w.db();
+        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"reregwho", w.session.UserName}, {"reregwhen", {}, true}}); });
         CheckBox511->setEnabled(false);
         CheckBox511->setText(QStringLiteral("Re-Registration complete : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
     });
@@ -897,9 +899,19 @@ void VehiclePan::Button515Click() {
         if (!fleet::allowed(w, fleet::rights::Register)) return;
         if (const QString why = notWhole(); !why.isEmpty()) return dialogs::message(why);
         if (ComboBox218->currentText().size() < 4) return;
-        fleet::insert(w.db(), "vehevent",
-                      {{"vehreg", NewReg->text()}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(dateOf(dt94))},
-                       {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", ComboBox218->currentText()}});
+        const QString reg = NewReg->text(), result = ComboBox218->currentText();
+        const QDate when = dateOf(dt94);
+        const fleet::Added a = fleet::add(w, added_[Button515], QStringLiteral("The COR test"), {reg, fleet::dayText(when), result}, [&](db::Connection& c) {
+            fleet::insert(c, "vehevent",
+                          {{"vehreg", reg}, {"vehwhat", frules::code::Roadworthy}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
+                           {"nowdate", {}, true}, {"vehres", result}});
+        });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Saved) {
+            // Saved: the result is not offered again as a new test.
+            ComboBox218->setCurrentIndex(-1);
+            ComboBox218->setEditText(QString());
+        }
         fleet::afterSave(w, QStringLiteral("The COR test is saved"), QStringLiteral("its list could not be refreshed"), [&] { fillCor(); });
     });
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QFrame>
 #include <array>
+#include <map>
 #include <memory>
 
 #include "fleet/Checks.h"
@@ -386,6 +387,10 @@ private:
     QString member() const;
     // The journal rows opened for correction: a tyre repair, a unit test.
     fleet::RowEditor tyreRepair_, unitTest_;
+    // By its button: a press adding rows whose outcome stayed unknown.
+    std::map<const QObject*, fleet::NewRows> added_;
+    // A wheel alignment or balancing from the tyre repair panel.
+    void wheelEvent(QPushButton* button, const QString& what, const QString& vehwhat, const QDate& when);
     edits::Values tyreRepairForm() const;
     edits::Values unitTestForm() const;
 };

@@ -23,6 +23,7 @@
 #include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shared/Fits.h"
+#include "shared/HeldSave.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
@@ -187,10 +188,14 @@ void VehiclePan::Button266Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::OrderParts)) return;
         if (Edit480->text().size() < 4 || Edit481->text().isEmpty() || Edit482->text().size() < 2 || Edit483->text().size() < 4) return;
-        fleet::insert(w.db(), "vehpart",
-                      {{"vehreg", NewReg->text()}, {"part", Edit480->text()}, {"quan", Edit481->text()}, {"price", Edit482->text()},
-                       {"pord", Edit483->text()}, {"partwho", w.session.UserName}, {"partwhen", {}, true}, {"partrec", QStringLiteral("N")},
-                       {"partrecwho", QStringLiteral("None")}, {"partrecwhen", QDate(2001, 1, 1)}});
+        const QStringList form = {NewReg->text(), Edit480->text(), Edit481->text(), Edit482->text(), Edit483->text()};
+        if (fleet::add(w, added_[Button266], QStringLiteral("The part order"), form, [&](db::Connection& c) {
+                fleet::insert(c, "vehpart",
+                              {{"vehreg", form[0]}, {"part", form[1]}, {"quan", form[2]}, {"price", form[3]}, {"pord", form[4]},
+                               {"partwho", w.session.UserName}, {"partwhen", {}, true}, {"partrec", QStringLiteral("N")},
+                               {"partrecwho", QStringLiteral("None")}, {"partrecwhen", QDate(2001, 1, 1)}});
+            }) != fleet::Added::Saved)
+            return;
         addGridRow(*sg23, {Edit480->text(), Edit481->text(), Edit482->text(), Edit483->text(), QString(), QStringLiteral("N")}, {0, 1, 2, 3, 4, 5});
         for (QLineEdit* e : {Edit480, Edit481, Edit482, Edit483}) e->clear();
     });
@@ -276,9 +281,14 @@ void VehiclePan::Button271Click() {
                              {Edit681, QStringLiteral("repby")}},
                             QStringLiteral("The warranty claim")))
             return;
-        fleet::insert(w.db(), "vehwar",
-                      {{"regnr", NewReg->text()}, {"vehkm", Edit484->text()}, {"vehdate", fleet::date(dateOf(dt57))}, {"vehpart", Edit485->text()},
-                       {"vehwho", w.session.UserName}, {"vehwhen", {}, true}, {"irnr", Edit680->text()}, {"repby", Edit681->text()}});
+        const QDate day = dateOf(dt57);
+        const QStringList form = {NewReg->text(), Edit484->text(), fleet::dayText(day), Edit485->text(), Edit680->text(), Edit681->text()};
+        if (fleet::add(w, added_[Button271], QStringLiteral("The warranty claim"), form, [&](db::Connection& c) {
+                fleet::insert(c, "vehwar",
+                              {{"regnr", form[0]}, {"vehkm", form[1]}, {"vehdate", fleet::date(day)}, {"vehpart", form[3]}, {"vehwho", w.session.UserName},
+                               {"vehwhen", {}, true}, {"irnr", form[4]}, {"repby", form[5]}});
+            }) != fleet::Added::Saved)
+            return;
         int row = sg26->rowCount();
         if (row == 2 && sg26->cell(0, 1).isEmpty()) row = 1;
         else sg26->setRowCount(row + 1);
@@ -591,7 +601,15 @@ void VehiclePan::Button210Click() {
         if (!f.open(QIODevice::ReadOnly)) throw files::FileError(QStringLiteral("%1 could not be read: %2").arg(file, f.errorString()), file);
         const QByteArray bytes = f.readAll();
         if (bytes.isEmpty()) return fleet::say(ImgMsg, QStringLiteral("%1 is empty: nothing was uploaded.").arg(file), false);
-        fleet::storeImage(w.db(), w.session, reg, Edit405->text(), type, frules::extension(file), bytes);
+        const QString description = Edit405->text();
+        // Its table is made first: making a table ends a transaction.
+        fleet::imageTableFor(w.db(), reg, true);
+        const fleet::Added a = fleet::add(w, added_[Button210], QStringLiteral("The document"),
+                                          {file, reg, type, description}, [&](db::Connection& c) {
+                                              fleet::storeImage(c, w.session, reg, description, type, frules::extension(file), bytes);
+                                          });
+        if (a == fleet::Added::NotSaved) return;
+        if (a == fleet::Added::Kept) return fleet::say(ImgMsg, held::kLaterKept, false);
         Panel97->hide();
         Button207->setText(QStringLiteral("Images"));
         fleet::afterSave(w, QStringLiteral("The document is uploaded"), QStringLiteral("the images panel could not be opened again"), [&] { openImages(); });
@@ -614,17 +632,32 @@ void VehiclePan::Button223Click() {
         const QFileInfo fi(pattern);
         const QDir folder = fi.dir();
         const QStringList found = folder.entryList({fi.fileName()}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-        int stored = 0;
+        struct Doc {
+            QString name;
+            QByteArray bytes;
+        };
+        std::vector<Doc> docs;
         for (const QString& name : found) {
             const QString path = folder.filePath(name);
             const QString refusal = files::uploadRefusal(path, int(w.session.config.value(QStringLiteral("MaxUploadMB")).toInt()));
             if (!refusal.isEmpty()) continue;
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) throw files::FileError(QStringLiteral("%1 could not be read: %2").arg(path, f.errorString()), path);
-            const QByteArray bytes = f.readAll();
+            QByteArray bytes = f.readAll();
             if (bytes.isEmpty()) continue;   // an empty file is no document
-            fleet::storeImage(w.db(), w.session, reg, QFileInfo(name).completeBaseName(), type, frules::extension(name), bytes);
-            ++stored;
+            docs.push_back({name, std::move(bytes)});
+        }
+        const int stored = int(docs.size());
+        if (stored > 0) {
+            // The folder's documents go in together: a lost answer is looked up, never imported twice.
+            fleet::imageTableFor(w.db(), reg, true);
+            const QStringList form = QStringList{pattern, reg, type} + found;
+            const fleet::Added a = fleet::add(w, added_[Button223], QStringLiteral("The import of %1").arg(pattern), form, [&](db::Connection& c) {
+                for (const Doc& d : docs) fleet::storeImage(c, w.session, reg, QFileInfo(d.name).completeBaseName(), type, frules::extension(d.name), d.bytes);
+            });
+            if (a == fleet::Added::NotSaved) return;
+            if (a == fleet::Added::Kept) return fleet::say(ImgMsg, held::kLaterKept, false);
+            Edit404->clear();   // imported: the folder is not offered again
         }
         fleet::say(ImgMsg, QStringLiteral("%1 of %2 files imported.").arg(stored).arg(found.size()), stored > 0);
     });

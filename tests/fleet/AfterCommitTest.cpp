@@ -43,7 +43,7 @@ TEST_F(AfterCommitTest, EachSaveSaysItStoodWhenItsListCannotBeReadAgain) {
              fines->ComboBox155->setEditText(QStringLiteral("Speeding"));
              fines->Edit558->setText(QStringLiteral("3"));
          },
-         [&] { fines->Button362Click(); }, QStringLiteral("The fine is saved, but"), "select count(*) from fines", "insert into fines"},
+         [&] { fines->Button362Click(); }, QStringLiteral("The fine is saved, but"), "select count(*) from fines", "COMMIT"},
         {"damage event",
          [&] {
              damage->Button122Click();
@@ -59,7 +59,7 @@ TEST_F(AfterCommitTest, EachSaveSaysItStoodWhenItsListCannotBeReadAgain) {
              pick(book->ComboBox74, QStringLiteral("Borelo"));
              pick(book->ComboBox75, QStringLiteral("Borelo Clerk"));
          },
-         [&] { book->Button174Click(); }, QStringLiteral("The booking of ACM 1 GP is saved, but"), "select count(*) from bookings", "insert into bookings"},
+         [&] { book->Button174Click(); }, QStringLiteral("The booking of ACM 1 GP is saved, but"), "select count(*) from bookings", "COMMIT"},
         {"vehicle log event",
          [&] {
              log->Button600Click();
