@@ -202,15 +202,15 @@ void RepatClaimPan::SaveRepatClick() {
     cols << QStringLiteral("DateDeath") << QStringLiteral("DateFun") << QStringLiteral("ClaimStatus");
     p << DateRepat1->date() << RepatDate2->date() << ComboBox18->currentText();
     if (NewRepatClaim) {
-        SaveRepat->setEnabled(false);
         MembersApi* m = w.get<MembersApi>();
         p.prepend(m ? m->currentMember() : QString());
-        w.db().exec(QStringLiteral("insert into claimsrepat (LidNo, DateReceived, ") + cols.join(QStringLiteral(", ")) +
-                        QStringLiteral(") values (?, current_timestamp") + QStringLiteral(", ?").repeated(cols.size()) + QStringLiteral(")"),
-                    p);
-        CurrRepat = qlonglong(w.db().lastInsertId());
+        CurrRepat = db::inSave(w.db(), [&] {
+            w.db().exec(QStringLiteral("insert into claimsrepat (LidNo, DateReceived, ") + cols.join(QStringLiteral(", ")) +
+                            QStringLiteral(") values (?, current_timestamp") + QStringLiteral(", ?").repeated(cols.size()) + QStringLiteral(")"),
+                        p);
+            return qlonglong(w.db().lastInsertId());
+        });
         NewRepatClaim = false;
-        SaveRepat->setEnabled(true);
         w.closePanel(this);
         if (m) m->setClaimsLoaded(false);
     } else {

@@ -1,6 +1,14 @@
+#include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <functional>
 
 #include "MembersFixture.h"
+#include "members/AlertsPanel.h"
+#include "members/NotesTab.h"
+#include "members/PolicySettingsPanel.h"
+#include "shared/HeldSave.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -228,6 +236,121 @@ TEST_F(MemberSaveTest, AnOutageDuringTheAccountReadIsToldOnce) {
     ASSERT_TRUE(gone);
     EXPECT_EQ(dialogs.errors.size() + dialogs.messages.size(), 1) << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from lidbeweeg")).first().value(0).toLongLong(), 0);
+}
+
+// Every member save a button makes, under each fault at its COMMIT (or at
+// its write where it had no key): told truly, and the next press writes
+// nothing twice.
+TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
+    loginAs();
+    givenCodes(14, {QStringLiteral("SPOUSE")});
+    givenPremium(1, 1, 0, 80, 8);
+    givenPremium(1, 2, 0, 120, 12);
+    givenPremium(1, 1, 2, 30, 3);
+    Member x;
+    x.flags = QStringLiteral("YNNNNNYNN");
+    givenMember(x);
+    auto* n = win->get<NotesTab>();
+    auto* a = win->get<AlertsPanel>();
+    auto* p = win->get<PolicySettingsPanel>();
+    int made = 0;
+    const auto member = [&] {
+        open(QStringLiteral("00001234"));
+        m->Pages->setCurrentWidget(m->Home);
+    };
+    pressUnderEachFault(
+        win->db(), dialogs,
+        {{"member",
+          [&] {
+              member();
+              m->PolType->setCurrentIndex(m->PolType->currentIndex() == 1 ? 0 : 1);
+              m->PolTypeChange();
+          },
+          [&] { return m->SaveMem; }, QStringLiteral("select count(*) from lidbeweeg")},
+         {"new dependant",
+          [&] {
+              member();
+              m->AddDepenClick();
+              m->NewDIni->setText(QStringLiteral("Thabo %1").arg(++made));
+              m->NewDSur->setText(QStringLiteral("Mokoena"));
+              m->NewDRel->setCurrentIndex(2);
+              m->NewDGend->setCurrentIndex(0);
+              m->NewDStatus->setCurrentIndex(2);
+          },
+          [&] { return m->SaveDepen; }, QStringLiteral("select count(*) from afhank")},
+         {"note",
+          [&] {
+              member();
+              m->Pages->setCurrentWidget(m->Notes);
+              m->NewNote->click();
+              n->NewDes->setText(QStringLiteral("Pens deduction"));
+          },
+          [&] { return n->BitBtn3; }, QStringLiteral("select count(*) from tblcomments")},
+         {"alert comment",
+          [&] {
+              member();
+              QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+              QApplication::sendEvent(m->alertLabels[6], &up);
+              ASSERT_FALSE(m->Panel43->isHidden());
+              a->Edit260->setText(QStringLiteral("Read them"));
+          },
+          [&] { return a->AddCommAler; }, QStringLiteral("select count(*) from alert")},
+         {"premium row",
+          [&] {
+              win->action(QStringLiteral("PolicyInformation1"))->trigger();
+              p->NewPolSett->click();
+              ui::choose(p->PolOrg, QStringLiteral("Brenvale"));
+              ui::choose(p->PolGroup, QStringLiteral("Plan A"));
+              ui::choose(p->PoloTipe, QStringLiteral("SPOUSE"));
+              p->PolAgeFrom->setText(QStringLiteral("1"));
+              p->PolAgeTo->setText(QStringLiteral("21"));
+              p->PolPrem->setText(QStringLiteral("R 25.00"));
+              p->PolActive->setText(QStringLiteral("6"));
+              p->PolContr->setText(QStringLiteral("R  1.25"));
+              p->PolComm->setText(QStringLiteral("R 10.50"));
+              p->PolCover->setText(QStringLiteral("R 3000"));
+          },
+          [&] { return p->OkNewPol; }, QStringLiteral("select count(*) from tblpremium")}});
+}
+
+// A new note whose outcome stayed unknown, found on file at the next OK: as
+// typed then, the entry closes as after its save; changed since, what was
+// typed stays, is told, and the OK after saves it once.
+TEST_F(MemberSaveTest, ANoteFoundOnFileKeepsWhatWasTypedSince) {
+    loginAs();
+    givenMember({});
+    auto* n = win->get<NotesTab>();
+    const QString kept = held::kLaterKept;
+    for (const bool typedSince : {false, true}) {
+        SCOPED_TRACE(typedSince ? "typed since" : "as held");
+        db().exec(QStringLiteral("delete from tblcomments"));
+        open(QStringLiteral("00001234"));
+        m->Pages->setCurrentWidget(m->Notes);
+        m->NewNote->click();
+        n->NewDes->setText(QStringLiteral("Pens deduction"));
+        dialogs.errors.clear();
+        dialogs.messages.clear();
+        injectCommitFault(win->db(), CommitFault::Unknown);
+        n->BitBtn3->click();
+        win->db().faults = nullptr;
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
+        if (typedSince) n->NewDes->setText(QStringLiteral("Card posted"));
+        n->BitBtn3->click();
+        const QString told = dialogs.messages.join(QLatin1Char('\n'));
+        EXPECT_TRUE(told.contains(QLatin1String("found on file"))) << told.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'")), 1);
+        EXPECT_EQ(m->NoteList->cell(2, 1), QStringLiteral("Pens deduction"));
+        EXPECT_EQ(told.contains(kept), typedSince) << told.toStdString();
+        EXPECT_EQ(m->NewNoteDes->isHidden(), !typedSince);
+        if (!typedSince) continue;
+        EXPECT_EQ(n->NewDes->text(), QStringLiteral("Card posted"));
+        n->BitBtn3->click();
+        EXPECT_TRUE(m->NewNoteDes->isHidden());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'")), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'")), 1);
+        EXPECT_EQ(dialogs.errors.size(), 1);
+    }
 }
 
 }  // namespace
