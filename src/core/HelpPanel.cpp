@@ -241,7 +241,7 @@ void HelpPanel::Button152Click() {
             Panel87->hide();
             ui::pump();
         }
-    });
+    }, {Panel87, [&] { Panel87->hide(); }});
 }
 
 void HelpPanel::Button153Click() {

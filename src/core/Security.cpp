@@ -422,7 +422,7 @@ void SecurityPanel::Button620Click() {
             });
         }
         Panel84->hide();
-    });
+    }, {Panel84, [&] { Panel84->hide(); }});
 }
 
 void SecurityPanel::Button34Click() {
@@ -517,7 +517,10 @@ void SecurityPanel::okpassClick() {
         }
         Edit10->clear();
         Label825->show();
-    });
+    }, {UserRel, [&] {
+        Edit10->clear();
+        Label825->show();
+    }});
 }
 
 void SecurityPanel::CloseRelClick() {

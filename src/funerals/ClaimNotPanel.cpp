@@ -96,7 +96,13 @@ ClaimNot::ClaimNot(Shell& shell) : QFrame(shell.client), w(shell) {
 
     auto run = [this](const char* name, void (ClaimNot::*h)()) { return [this, name, h] { w.guard(name, [this, h] { (this->*h)(); }); }; };
     ui::onClick(Button574, run("Button574Click", &ClaimNot::Button574Click));
-    ui::onClick(SaveNot, run("SaveNotClick", &ClaimNot::SaveNotClick));
+    // A held notification found on file closes as after its save.
+    ui::onClick(SaveNot, [this] {
+        w.guard("SaveNotClick", [this] { SaveNotClick(); }, {this, [this] {
+                    w.closePanel(this);
+                    if (auto* list = w.built<ClaimNotif>(); list && !list->isHidden()) ClaimNotification1Click();
+                }});
+    });
     ui::onClick(CloseNot, run("CloseNotClick", &ClaimNot::CloseNotClick));
     connect(ComboBox260, &QComboBox::activated, this, run("ComboBox260Change", &ClaimNot::ComboBox260Change));
     connect(Cause, &QComboBox::activated, this, [this] { CauseChange(); });

@@ -351,7 +351,6 @@ void MembersPanel::SaveDepenClick() {
                 }
             }
             // 6, 7.
-            audit::write(c, s, member, QStringLiteral("Dependants add / update completed."));
             busy.reset();
             if (idInUse) Label420->show();
             int inForce = 0, listed = 0;
@@ -361,7 +360,10 @@ void MembersPanel::SaveDepenClick() {
             }
             NrADepen->setText(QString::number(inForce));
             NrDepen->setText(QString::number(listed));
-            c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
+            db::inSave(c, [&] {
+                audit::write(c, s, member, QStringLiteral("Dependants add / update completed."));
+                c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
+            });
             SaveDepen->setEnabled(true);
         } catch (const db::Error& e) {
             // Offered again: a save not made is saved at the next press, one of
@@ -374,5 +376,10 @@ void MembersPanel::SaveDepenClick() {
             w.reportSince(e, mark, QStringLiteral("The dependant is saved, but the list was not read again"));
         }
         saving_ = false;
-    });
+    }, {NewDepen, [&] {
+        NewDepen->hide();
+        CDepen = false;
+        loadDependantRows();
+        CDepen = true;
+    }});
 }

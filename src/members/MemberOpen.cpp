@@ -845,5 +845,11 @@ void MembersPanel::SaveMemClick() {
         }
         pleaseWait(false);
         saving_ = false;
-    });
+    }, {Home, [&] {
+        // What is on file now is what the next Save compares with.
+        personMemory_.saved(members::personEditor().values(*this));
+        changesaved = true;
+        MemPrint->setEnabled(true);
+        EditFindChange(EditFind->text() == CurrentMem->text() ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
+    }});
 }

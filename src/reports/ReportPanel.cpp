@@ -400,7 +400,10 @@ void ReportPanel::Button198Click() {
         }
         combobox17->setEditText(QString());
         Edit401->clear();
-    });
+    }, {TabMon, [&] {
+        combobox17->setEditText(QString());
+        Edit401->clear();
+    }});
 }
 
 void ReportPanel::CashDenClick() {

@@ -240,6 +240,8 @@ TEST_F(ClaimNotTest, EachNewClaimIsWrittenOnceUnderEachFault) {
     pressUnderEachFault(win->db(), dialogs,
                         {{"notification",
                           [&] {
+                              // The member's notification on file would open in its place.
+                              db().exec(QStringLiteral("delete from claimnotify"));
                               win->action(QStringLiteral("ClaimNotification1"))->trigger();
                               fill(n, QStringLiteral("Funeral"));
                           },

@@ -313,43 +313,88 @@ TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
           [&] { return p->OkNewPol; }, QStringLiteral("select count(*) from tblpremium")}});
 }
 
-// A new note whose outcome stayed unknown, found on file at the next OK: as
-// typed then, the entry closes as after its save; changed since, what was
-// typed stays, is told, and the OK after saves it once.
-TEST_F(MemberSaveTest, ANoteFoundOnFileKeepsWhatWasTypedSince) {
+// A save whose outcome stayed unknown, found on file at the next press: with
+// the entries as held, the panel closes as after its save; changed since,
+// what was entered stays, is told, and the press after saves it once.
+TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
     loginAs();
-    givenMember({});
+    givenPremium(1, 1, 0, 80, 8);
+    givenPremium(1, 1, 2, 30, 3);
+    Member x;
+    x.flags = QStringLiteral("YNNNNNYNN");
+    givenMember(x);
     auto* n = win->get<NotesTab>();
-    const QString kept = held::kLaterKept;
-    for (const bool typedSince : {false, true}) {
-        SCOPED_TRACE(typedSince ? "typed since" : "as held");
-        db().exec(QStringLiteral("delete from tblcomments"));
-        open(QStringLiteral("00001234"));
-        m->Pages->setCurrentWidget(m->Notes);
-        m->NewNote->click();
-        n->NewDes->setText(QStringLiteral("Pens deduction"));
-        dialogs.errors.clear();
-        dialogs.messages.clear();
-        injectCommitFault(win->db(), CommitFault::Unknown);
-        n->BitBtn3->click();
-        win->db().faults = nullptr;
-        ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
-        if (typedSince) n->NewDes->setText(QStringLiteral("Card posted"));
-        n->BitBtn3->click();
-        const QString told = dialogs.messages.join(QLatin1Char('\n'));
-        EXPECT_TRUE(told.contains(QLatin1String("found on file"))) << told.toStdString();
-        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'")), 1);
-        EXPECT_EQ(m->NoteList->cell(2, 1), QStringLiteral("Pens deduction"));
-        EXPECT_EQ(told.contains(kept), typedSince) << told.toStdString();
-        EXPECT_EQ(m->NewNoteDes->isHidden(), !typedSince);
-        if (!typedSince) continue;
-        EXPECT_EQ(n->NewDes->text(), QStringLiteral("Card posted"));
-        n->BitBtn3->click();
-        EXPECT_TRUE(m->NewNoteDes->isHidden());
-        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'")), 1);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'")), 1);
-        EXPECT_EQ(dialogs.errors.size(), 1);
+    auto* a = win->get<AlertsPanel>();
+    const struct {
+        const char* what;
+        std::function<void()> ready;
+        QPushButton* button;
+        std::function<void()> enter;        // entered after the held press
+        std::function<QString()> entered;   // what the form holds
+        QWidget* form;
+        QString held, later;                // each once on file at the end
+    } cases[] = {
+        {"note",
+         [&] {
+             m->Pages->setCurrentWidget(m->Notes);
+             m->NewNote->click();
+             n->NewDes->setText(QStringLiteral("Pens deduction"));
+         },
+         n->BitBtn3, [&] { n->NewDes->setText(QStringLiteral("Card posted")); }, [&] { return n->NewDes->text(); }, m->NewNoteDes,
+         QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'"),
+         QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'")},
+        {"alert comment",
+         [&] {
+             QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(m->alertLabels[6], &up);
+             a->Edit260->setText(QStringLiteral("Read them"));
+         },
+         a->AddCommAler, [&] { a->Edit260->setText(QStringLiteral("Read them again")); }, [&] { return a->Edit260->text(); }, m->Panel43,
+         QStringLiteral("select count(*) from alert where comments = 'Read them'"),
+         QStringLiteral("select count(*) from alert where comments = 'Read them again'")},
+        {"new dependant",
+         [&] {
+             m->Pages->setCurrentWidget(m->Home);
+             m->AddDepenClick();
+             m->NewDIni->setText(QStringLiteral("Thabo"));
+             m->NewDSur->setText(QStringLiteral("Mokoena"));
+             m->NewDRel->setCurrentIndex(2);
+             m->NewDGend->setCurrentIndex(0);
+             m->NewDStatus->setCurrentIndex(2);
+         },
+         m->SaveDepen, [&] { m->NewDIni->setText(QStringLiteral("Lerato")); }, [&] { return m->NewDIni->text(); }, m->NewDepen,
+         QStringLiteral("select count(*) from afhank where ini = 'Thabo'"), QStringLiteral("select count(*) from afhank where ini = 'Lerato'")},
+    };
+    for (const auto& k : cases) {
+        for (const bool since : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (since ? ", entered since" : ", as held"));
+            for (const char* t : {"tblcomments", "alert", "afhank"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+            open(QStringLiteral("00001234"));
+            k.ready();
+            const QString held = k.entered();
+            dialogs.errors.clear();
+            dialogs.messages.clear();
+            injectCommitFault(win->db(), CommitFault::Unknown);
+            k.button->click();
+            win->db().faults = nullptr;
+            ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
+            if (since) k.enter();
+            k.button->click();
+            const QString told = dialogs.messages.join(QLatin1Char('\n'));
+            EXPECT_TRUE(told.contains(QLatin1String("found on file"))) << told.toStdString();
+            EXPECT_EQ(told.contains(held::kLaterKept), since) << told.toStdString();
+            EXPECT_EQ(count(k.held), 1);
+            // As after its save: closed; entered since: open with the entries.
+            EXPECT_EQ(k.form->isHidden(), !since);
+            if (!since) continue;
+            EXPECT_NE(k.entered(), held);
+            k.button->click();
+            EXPECT_EQ(count(k.held), 1);
+            EXPECT_EQ(count(k.later), 1);
+            EXPECT_TRUE(k.form->isHidden());
+            EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

@@ -225,20 +225,19 @@ TEST_F(GenFuelTest, EachIsWrittenOnceUnderEachFault) {
                         {{"plan",
                           [&] {
                               db().exec(QStringLiteral("delete from genevent where genwhat = 'FUEL PLAN'"));
-                              openFuel();
+                              p->Button287Click();
                               p->Edit529->setText(QStringLiteral("50"));
                           },
                           [&] { return p->Button323; }, QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")},
                          {"exchange request",
                           [&] {
                               db().exec(QStringLiteral("update genevent set echdone = 'Yes' where genwhat = 'Ech'"));
-                              openFuel();
+                              p->Button287Click();
                               p->Edit530->setText(QStringLiteral("20"));
                           },
                           [&] { return p->Button485; }, QStringLiteral("select count(*) from genevent where genwhat = 'Ech'")},
                          {"new service",
                           [&] {
-                              openFuel();
                               p->Button489->click();
                               p->Button495->click();
                               p->Edit656->setText(QStringLiteral("Borelo Motors"));
