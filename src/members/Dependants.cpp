@@ -366,9 +366,9 @@ void MembersPanel::SaveDepenClick() {
             });
             SaveDepen->setEnabled(true);
         } catch (const db::Error& e) {
-            // Offered again: a save not made is saved at the next press, one of
-            // unknown outcome is looked up by the guard first.
-            SaveDepen->setEnabled(true);
+            // A save not made is offered again; one of unknown outcome is
+            // looked up by the guard at the next press.
+            if (!w.savedSince(mark)) SaveDepen->setEnabled(true);
             if (e.outcomeUnknown() && !e.saveKey().isEmpty()) {
                 saving_ = false;
                 throw;

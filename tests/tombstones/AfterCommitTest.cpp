@@ -49,13 +49,11 @@ protected:
     }
 };
 
-// Statements that commit by themselves: the saves' procedures, and the
-// writes that run outside a transaction.
+// Statements that commit by themselves: the saves' procedures.
 const QStringList kCommits = {QStringLiteral("call tombstone_new("),    QStringLiteral("call tombstone_update("),
                               QStringLiteral("call tombstone_authorise("), QStringLiteral("call tombstone_receipt("),
                               QStringLiteral("call tombauth_issue("),   QStringLiteral("call stoneimage_add("),
-                              QStringLiteral("call tombstone_search("),
-                              QStringLiteral("update tombmark")};
+                              QStringLiteral("call tombstone_search(")};
 
 void confirm(TombPan& t, QPushButton* step) {
     t.Button275->click();
