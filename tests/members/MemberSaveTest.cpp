@@ -1,6 +1,4 @@
 #include <QtGui/QAction>
-#include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
 #include <functional>
 
 #include "MembersFixture.h"
@@ -179,15 +177,7 @@ TEST_F(MemberSaveTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
          },
          &MembersPanel::SaveMem, "select count(*) from lidbeweeg", "The member's details are saved, but the member was not read again"},
         {"dependant",
-         [&] {
-             m->AddDepenClick();
-             m->NewDIni->setText(QStringLiteral("Thabo"));
-             m->NewDSur->setText(QStringLiteral("Mokoena"));
-             m->NewDRel->setCurrentIndex(2);
-             m->NewDGend->setCurrentIndex(0);
-             m->NewDStatus->setCurrentIndex(2);
-         },
-         &MembersPanel::SaveDepen, "select count(*) from afhank", "The dependant is saved, but the list was not read again"},
+         [&] { typeDependant(QStringLiteral("Thabo")); }, &MembersPanel::SaveDepen, "select count(*) from afhank", "The dependant is saved, but the list was not read again"},
     };
     loginAs();
     givenPremium(1, 1, 0, 80, 8);
@@ -270,12 +260,7 @@ TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
          {"new dependant",
           [&] {
               member();
-              m->AddDepenClick();
-              m->NewDIni->setText(QStringLiteral("Thabo %1").arg(++made));
-              m->NewDSur->setText(QStringLiteral("Mokoena"));
-              m->NewDRel->setCurrentIndex(2);
-              m->NewDGend->setCurrentIndex(0);
-              m->NewDStatus->setCurrentIndex(2);
+              typeDependant(QStringLiteral("Thabo %1").arg(++made));
           },
           [&] { return m->SaveDepen; }, QStringLiteral("select count(*) from afhank")},
          {"note",
@@ -289,9 +274,7 @@ TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
          {"alert comment",
           [&] {
               member();
-              QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-              QApplication::sendEvent(m->alertLabels[6], &up);
-              ASSERT_FALSE(m->Panel43->isHidden());
+              openAlertComments();
               a->Edit260->setText(QStringLiteral("Read them"));
           },
           [&] { return a->AddCommAler; }, QStringLiteral("select count(*) from alert")},
@@ -299,16 +282,7 @@ TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
           [&] {
               win->action(QStringLiteral("PolicyInformation1"))->trigger();
               p->NewPolSett->click();
-              ui::choose(p->PolOrg, QStringLiteral("Brenvale"));
-              ui::choose(p->PolGroup, QStringLiteral("Plan A"));
-              ui::choose(p->PoloTipe, QStringLiteral("SPOUSE"));
-              p->PolAgeFrom->setText(QStringLiteral("1"));
-              p->PolAgeTo->setText(QStringLiteral("21"));
-              p->PolPrem->setText(QStringLiteral("R 25.00"));
-              p->PolActive->setText(QStringLiteral("6"));
-              p->PolContr->setText(QStringLiteral("R  1.25"));
-              p->PolComm->setText(QStringLiteral("R 10.50"));
-              p->PolCover->setText(QStringLiteral("R 3000"));
+              typePremiumRow();
           },
           [&] { return p->OkNewPol; }, QStringLiteral("select count(*) from tblpremium")}});
 }
@@ -345,8 +319,7 @@ TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
          QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'")},
         {"alert comment",
          [&] {
-             QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-             QApplication::sendEvent(m->alertLabels[6], &up);
+             openAlertComments();
              a->Edit260->setText(QStringLiteral("Read them"));
          },
          a->AddCommAler, [&] { a->Edit260->setText(QStringLiteral("Read them again")); }, [&] { return a->Edit260->text(); }, m->Panel43,
@@ -355,12 +328,7 @@ TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
         {"new dependant",
          [&] {
              m->Pages->setCurrentWidget(m->Home);
-             m->AddDepenClick();
-             m->NewDIni->setText(QStringLiteral("Thabo"));
-             m->NewDSur->setText(QStringLiteral("Mokoena"));
-             m->NewDRel->setCurrentIndex(2);
-             m->NewDGend->setCurrentIndex(0);
-             m->NewDStatus->setCurrentIndex(2);
+             typeDependant(QStringLiteral("Thabo"));
          },
          m->SaveDepen, [&] { m->NewDIni->setText(QStringLiteral("Lerato")); }, [&] { return m->NewDIni->text(); }, m->NewDepen,
          QStringLiteral("select count(*) from afhank where ini = 'Thabo'"), QStringLiteral("select count(*) from afhank where ini = 'Lerato'")},
