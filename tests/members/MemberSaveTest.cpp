@@ -18,6 +18,15 @@ protected:
         auto r = db().query(QStringLiteral("select * from lidbeweeg order by tranid"));
         return {r.begin(), r.end()};
     }
+    // A member with its seventh alert shown, and the premiums of its plans and dependants.
+    void givenAlertedMember() {
+        givenPremium(1, 1, 0, 80, 8);
+        givenPremium(1, 2, 0, 120, 12);
+        givenPremium(1, 1, 2, 30, 3);
+        Member x;
+        x.flags = QStringLiteral("YNNNNNYNN");
+        givenMember(x);
+    }
 };
 
 TEST_F(MemberSaveTest, SavingWritesTheRecordAndRepricesThePolicy) {
@@ -234,12 +243,7 @@ TEST_F(MemberSaveTest, AnOutageDuringTheAccountReadIsToldOnce) {
 TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
     loginAs();
     givenCodes(14, {QStringLiteral("SPOUSE")});
-    givenPremium(1, 1, 0, 80, 8);
-    givenPremium(1, 2, 0, 120, 12);
-    givenPremium(1, 1, 2, 30, 3);
-    Member x;
-    x.flags = QStringLiteral("YNNNNNYNN");
-    givenMember(x);
+    givenAlertedMember();
     auto* n = win->get<NotesTab>();
     auto* a = win->get<AlertsPanel>();
     auto* p = win->get<PolicySettingsPanel>();
@@ -292,11 +296,7 @@ TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
 // what was entered stays, is told, and the press after saves it once.
 TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
     loginAs();
-    givenPremium(1, 1, 0, 80, 8);
-    givenPremium(1, 1, 2, 30, 3);
-    Member x;
-    x.flags = QStringLiteral("YNNNNNYNN");
-    givenMember(x);
+    givenAlertedMember();
     auto* n = win->get<NotesTab>();
     auto* a = win->get<AlertsPanel>();
     const struct {
