@@ -58,6 +58,18 @@ void ChangePassPanel::showForExpiry() {
 }
 
 void ChangePassPanel::ChangePassNowClick() {
+    // The password stood: the login completes.
+    const auto saved = [this] {
+        w.get<LoginPanel>()->passwordAtLogin.clear();
+        for (QLineEdit* e : {Newpass, NewPass1, Edit436, Edit756, Edit757}) e->clear();
+        w.get<LoginPanel>()->completeLogin(true);
+    };
+    // Not saved, or not known to be: the panel is offered again for the next press.
+    const auto offerAgain = [this] {
+        w.get<LoginPanel>()->Label1904->hide();
+        w.get<LoginPanel>()->ProgressBar1->hide();
+        w.openPanel(this);
+    };
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (running_) return;
         Session& s = w.session;
@@ -128,14 +140,9 @@ void ChangePassPanel::ChangePassNowClick() {
                     audit::write(c, s, QStringLiteral("Safe Code ") + s.UserBranch + QStringLiteral(" : entered"));
                 }
             });
-            w.get<LoginPanel>()->passwordAtLogin.clear();
-            Newpass->clear();
-            NewPass1->clear();
-            Edit436->clear();
-            Edit756->clear();
-            Edit757->clear();
-            w.get<LoginPanel>()->completeLogin(true);
+            saved();
         } catch (const db::Error& e) {
+            if (!w.savedSince(mark)) offerAgain();
             // An unknown outcome is the guard's to hold: the next press looks it up.
             if (e.outcomeUnknown() && !e.saveKey().isEmpty()) {
                 running_ = false;
@@ -146,7 +153,10 @@ void ChangePassPanel::ChangePassNowClick() {
             w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
         }
         running_ = false;
-    });
+    }, {this, [&] {
+        hide();
+        saved();
+    }});
 }
 
 AlarmCodePanel::AlarmCodePanel(Shell& win) : QFrame(win.client), w(win) {

@@ -22,8 +22,8 @@ struct KeyedPress {
 
 inline qlonglong numberOnFile(const QString& sql) { return database().query(sql).first().value(0).toLongLong(); }
 
-// `c`: the window's connection.
-inline void pressUnderEachFault(db::Connection& c, ScriptedDialogs& d, const std::vector<KeyedPress>& rows) {
+// `window`: the connection of the window pressed, as each row's ready leaves it.
+inline void pressUnderEachFault(const std::function<db::Connection&()>& window, ScriptedDialogs& d, const std::vector<KeyedPress>& rows) {
     const struct {
         CommitFault fault;
         const char* name;
@@ -37,8 +37,14 @@ inline void pressUnderEachFault(db::Connection& c, ScriptedDialogs& d, const std
             k.ready();
             if (::testing::Test::HasFatalFailure()) return;
             QAbstractButton* b = k.button();
+            db::Connection& c = window();
             const qlonglong before = numberOnFile(k.onFile);
             injectCommitFault(c, f.fault, {}, true);
+            if (f.fault != CommitFault::Unknown) {
+                // The save's own COMMIT meets it; what follows the save runs as usual.
+                auto first = std::move(c.faults);
+                c.faults = [first, met = false](bool after, const QString& sql) mutable { return !met && (met = first(after, sql)); };
+            }
             b->click();
             c.faults = nullptr;
             const QString said = (d.errors + d.messages).join(QLatin1Char('\n'));
@@ -69,6 +75,10 @@ inline void pressUnderEachFault(db::Connection& c, ScriptedDialogs& d, const std
             }
         }
     }
+}
+
+inline void pressUnderEachFault(db::Connection& c, ScriptedDialogs& d, const std::vector<KeyedPress>& rows) {
+    pressUnderEachFault([&c]() -> db::Connection& { return c; }, d, rows);
 }
 
 }  // namespace testing_hvx
