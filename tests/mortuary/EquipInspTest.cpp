@@ -211,7 +211,8 @@ TEST_F(EquipInspTest, EachIsStoredOnceUnderEachFault) {
                               g->richedit33->setPlainText(QStringLiteral("None"));
                               g->richedit34->setPlainText(QStringLiteral("None"));
                           },
-                          [=] { return g->Button297; }, QStringLiteral("select count(*) from gazinsp")},
+                          // The form stays: each Save records a further inspection by design.
+                          [=] { return g->Button297; }, QStringLiteral("select count(*) from gazinsp"), false},
                          {"temperature",
                           [=] {
                               t->MortuaryTemp1Click();

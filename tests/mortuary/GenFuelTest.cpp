@@ -251,7 +251,9 @@ TEST_F(GenFuelTest, EachIsWrittenOnceUnderEachFault) {
                               p->ComboBox206->setCurrentIndex(p->ComboBox206->findText(QStringLiteral("GEN-1")));
                               ASSERT_GE(p->ComboBox206->currentIndex(), 0);
                           },
-                          [&] { return p->Button486; }, QStringLiteral("select coalesce(nextauth, 1) from generat where assetnr = 'GEN-1'")}});
+                          // Each press hands out the next number by design.
+                          [&] { return p->Button486; }, QStringLiteral("select coalesce(nextauth, 1) from generat where assetnr = 'GEN-1'"),
+                          false}});
 }
 
 }  // namespace

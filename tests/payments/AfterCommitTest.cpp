@@ -276,7 +276,8 @@ TEST_F(AfterCommitTest, SavesOnceUnderEachFault) {
                               a->Button21->click();
                               f->FeesAmount->setText(QStringLiteral("25"));
                           },
-                          [=] { return f->FeesSave; }, QStringLiteral("select count(*) from bankfees")},
+                          // The panel stays open and each Save records a further fee by design.
+                          [=] { return f->FeesSave; }, QStringLiteral("select count(*) from bankfees"), false},
                          {"deposit note",
                           [=] {
                               openDeposit();

@@ -18,6 +18,7 @@ struct KeyedPress {
     std::function<void()> ready;                 // the form as the operator fills it for the press
     std::function<QAbstractButton*()> button;    // the panel's own control
     QString onFile;                              // a number on file the save moves by one
+    bool again = true;                           // false: each press is a new save by design
 };
 
 inline qlonglong numberOnFile(const QString& sql) { return database().query(sql).first().value(0).toLongLong(); }
@@ -30,6 +31,12 @@ inline void pressUnderEachFault(const std::function<db::Connection&()>& window, 
     } faults[] = {{CommitFault::Lost, "answer lost after COMMIT"}, {CommitFault::Unknown, "outcome unknown"},
                   {CommitFault::NotSent, "lost before COMMIT"}};
     for (const KeyedPress& k : rows) {
+        // Once the save stood: a press the panel still offers writes nothing more.
+        const auto offeredAgain = [&](QAbstractButton* b, qlonglong saved) {
+            if (!k.again || !b->isVisibleTo(b->window()) || !b->isEnabled()) return;
+            b->click();
+            EXPECT_EQ(numberOnFile(k.onFile), saved) << "pressed again: " << (d.errors + d.messages).join(QLatin1Char('\n')).toStdString();
+        };
         for (const auto& f : faults) {
             SCOPED_TRACE(std::string(k.what) + ", " + f.name);
             d.errors.clear();
@@ -54,6 +61,7 @@ inline void pressUnderEachFault(const std::function<db::Connection&()>& window, 
                 // Saved, and nothing said reads as if it had not been.
                 EXPECT_FALSE(said.contains(QLatin1String("not saved")) || said.contains(QLatin1String("may have been"))) << said.toStdString();
                 EXPECT_TRUE(!said.contains(QLatin1String("lost")) || said.contains(QLatin1String(", but "))) << said.toStdString();
+                offeredAgain(b, before + 1);
                 continue;
             }
             if (stood) {
@@ -73,6 +81,7 @@ inline void pressUnderEachFault(const std::function<db::Connection&()>& window, 
             if (stood) {
                 EXPECT_TRUE(next.contains(QLatin1String("found on file"))) << next.toStdString();
             }
+            offeredAgain(b, before + 1);
         }
     }
 }
