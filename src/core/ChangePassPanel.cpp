@@ -58,88 +58,105 @@ void ChangePassPanel::showForExpiry() {
 }
 
 void ChangePassPanel::ChangePassNowClick() {
-    if (running_) return;
-    Session& s = w.session;
-    s.touch();
-    passwords::Input in;
-    in.newPass = Newpass->text();
-    in.retyped = NewPass1->text();
-    in.loginCode = w.get<LoginPanel>()->UsersName1->text();
-    in.alarmVisible = !Edit436->isHidden();
-    in.alarm = Edit436->text();
-    in.safeVisible = !Edit756->isHidden();
-    in.safe1 = Edit756->text();
-    in.safe2 = Edit757->text();
-    passwords::Outcome o = passwords::checkPolicy(in);
-    if (o.counted) {
-        for (QLabel* l : {RuleLine1, RuleLine2}) {
-            if (o.ruleRed) ui::setRed(l);
-            else l->setPalette(palette());
-        }
-    }
-    running_ = true;
-    const quint64 mark = w.savesStood();
-    try {
-        db::Connection& c = w.db();
-        const int id = w.get<LoginPanel>()->userId;
-        auto row = c.query(QStringLiteral("select PassW, PrevPassw, PrevPassw2, PrevPassw3 from users where tranid = ?"), {id});
-        if (o.accepted && !row.empty()) {
-            const db::Row& r = row.first();
-            if (passwords::matchesHistory(in.newPass, w.get<LoginPanel>()->passwordAtLogin, r.str(u"PrevPassw"), r.str(u"PrevPassw2"),
-                                          r.str(u"PrevPassw3")))
-                passwords::rejectAsAlmostMatching(o);
-        }
-        if (!o.accepted) {
-            Label2059->setVisible(o.mismatch);
-            Label2060->setVisible(o.mustContain);
-            Label1917->setVisible(o.almostMatch);
-            Label1918->setVisible(o.almostMatch);
-            RuleBroken->setText(o.rule);
-            RuleBroken->setVisible(!o.rule.isEmpty());
-            CodeMissing->setText(o.alarmMissing && o.safeMissing
-                                     ? QStringLiteral("Enter the branch alarm code and both safe codes: 4 or more characters each.")
-                                     : o.alarmMissing ? QStringLiteral("Enter the branch alarm code: 4 or more characters.")
-                                                      : QStringLiteral("Enter both safe codes: 4 or more characters each."));
-            CodeMissing->setVisible(o.alarmMissing || o.safeMissing);
-            running_ = false;
-            return;
-        }
-        hide();
-        w.get<LoginPanel>()->Label1904->show();
-        w.get<LoginPanel>()->ProgressBar1->show();
-        const QString expiry = passwords::expiryText(sysinfo::today());
-        const QString current = row.empty() ? QString() : row.first().str(u"PassW");
-        const QString currentHash = passwords::isHash(current) ? current : passwords::hash(w.get<LoginPanel>()->passwordAtLogin);
-        const QString newHash = passwords::hash(in.newPass);
-        db::inSave(c, [&] {
-            c.exec(QStringLiteral("update users set prevpassw3 = PrevPassw2, prevpassw2 = PrevPassw, prevpassw = ?, "
-                                  "expire = ?, passw = ? where tranid = ?"),
-                   {currentHash, expiry, newHash, id});
-            // The codes go to their own table; the audit row records only that one was entered.
-            if (in.alarmVisible) {
-                c.exec(QStringLiteral("insert into alarmcodes (`User`, Branch, Kind, Code1, `Date`) values (?, ?, 'Alarm', ?, current_timestamp)"),
-                       {s.UserName, s.UserBranch, in.alarm});
-                audit::write(c, s, QStringLiteral("Alarm Code ") + s.UserBranch + QStringLiteral(" : entered"));
-            }
-            if (in.safeVisible) {
-                c.exec(QStringLiteral("insert into alarmcodes (`User`, Branch, Kind, Code1, Code2, `Date`) values (?, ?, 'Safe', ?, ?, current_timestamp)"),
-                       {s.UserName, s.UserBranch, in.safe1, in.safe2});
-                audit::write(c, s, QStringLiteral("Safe Code ") + s.UserBranch + QStringLiteral(" : entered"));
-            }
-        });
+    // The password stood: the login completes.
+    const auto saved = [this] {
         w.get<LoginPanel>()->passwordAtLogin.clear();
-        Newpass->clear();
-        NewPass1->clear();
-        Edit436->clear();
-        Edit756->clear();
-        Edit757->clear();
+        for (QLineEdit* e : {Newpass, NewPass1, Edit436, Edit756, Edit757}) e->clear();
         w.get<LoginPanel>()->completeLogin(true);
-    } catch (const db::Error& e) {
-        w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
-    } catch (const files::FileError& e) {
-        w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
-    }
-    running_ = false;
+    };
+    // Not saved, or not known to be: the panel is offered again for the next press.
+    const auto offerAgain = [this] {
+        w.get<LoginPanel>()->Label1904->hide();
+        w.get<LoginPanel>()->ProgressBar1->hide();
+        w.openPanel(this);
+    };
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (running_) return;
+        Session& s = w.session;
+        s.touch();
+        passwords::Input in;
+        in.newPass = Newpass->text();
+        in.retyped = NewPass1->text();
+        in.loginCode = w.get<LoginPanel>()->UsersName1->text();
+        in.alarmVisible = !Edit436->isHidden();
+        in.alarm = Edit436->text();
+        in.safeVisible = !Edit756->isHidden();
+        in.safe1 = Edit756->text();
+        in.safe2 = Edit757->text();
+        passwords::Outcome o = passwords::checkPolicy(in);
+        if (o.counted) {
+            for (QLabel* l : {RuleLine1, RuleLine2}) {
+                if (o.ruleRed) ui::setRed(l);
+                else l->setPalette(palette());
+            }
+        }
+        running_ = true;
+        const quint64 mark = w.savesStood();
+        try {
+            db::Connection& c = w.db();
+            const int id = w.get<LoginPanel>()->userId;
+            auto row = c.query(QStringLiteral("select PassW, PrevPassw, PrevPassw2, PrevPassw3 from users where tranid = ?"), {id});
+            if (o.accepted && !row.empty()) {
+                const db::Row& r = row.first();
+                if (passwords::matchesHistory(in.newPass, w.get<LoginPanel>()->passwordAtLogin, r.str(u"PrevPassw"), r.str(u"PrevPassw2"),
+                                              r.str(u"PrevPassw3")))
+                    passwords::rejectAsAlmostMatching(o);
+            }
+            if (!o.accepted) {
+                Label2059->setVisible(o.mismatch);
+                Label2060->setVisible(o.mustContain);
+                Label1917->setVisible(o.almostMatch);
+                Label1918->setVisible(o.almostMatch);
+                RuleBroken->setText(o.rule);
+                RuleBroken->setVisible(!o.rule.isEmpty());
+                CodeMissing->setText(o.alarmMissing && o.safeMissing
+                                         ? QStringLiteral("Enter the branch alarm code and both safe codes: 4 or more characters each.")
+                                         : o.alarmMissing ? QStringLiteral("Enter the branch alarm code: 4 or more characters.")
+                                                          : QStringLiteral("Enter both safe codes: 4 or more characters each."));
+                CodeMissing->setVisible(o.alarmMissing || o.safeMissing);
+                running_ = false;
+                return;
+            }
+            hide();
+            w.get<LoginPanel>()->Label1904->show();
+            w.get<LoginPanel>()->ProgressBar1->show();
+            const QString expiry = passwords::expiryText(sysinfo::today());
+            const QString current = row.empty() ? QString() : row.first().str(u"PassW");
+            const QString currentHash = passwords::isHash(current) ? current : passwords::hash(w.get<LoginPanel>()->passwordAtLogin);
+            const QString newHash = passwords::hash(in.newPass);
+            db::inSave(c, [&] {
+                c.exec(QStringLiteral("update users set prevpassw3 = PrevPassw2, prevpassw2 = PrevPassw, prevpassw = ?, "
+                                      "expire = ?, passw = ? where tranid = ?"),
+                       {currentHash, expiry, newHash, id});
+                // The codes go to their own table; the audit row records only that one was entered.
+                if (in.alarmVisible) {
+                    c.exec(QStringLiteral("insert into alarmcodes (`User`, Branch, Kind, Code1, `Date`) values (?, ?, 'Alarm', ?, current_timestamp)"),
+                           {s.UserName, s.UserBranch, in.alarm});
+                    audit::write(c, s, QStringLiteral("Alarm Code ") + s.UserBranch + QStringLiteral(" : entered"));
+                }
+                if (in.safeVisible) {
+                    c.exec(QStringLiteral("insert into alarmcodes (`User`, Branch, Kind, Code1, Code2, `Date`) values (?, ?, 'Safe', ?, ?, current_timestamp)"),
+                           {s.UserName, s.UserBranch, in.safe1, in.safe2});
+                    audit::write(c, s, QStringLiteral("Safe Code ") + s.UserBranch + QStringLiteral(" : entered"));
+                }
+            });
+            saved();
+        } catch (const db::Error& e) {
+            if (!w.savedSince(mark)) offerAgain();
+            // An unknown outcome is the guard's to hold: the next press looks it up.
+            if (e.outcomeUnknown() && !e.saveKey().isEmpty()) {
+                running_ = false;
+                throw;
+            }
+            w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
+        } catch (const files::FileError& e) {
+            w.reportSince(e, mark, QStringLiteral("The new password is saved, but the login did not complete"));
+        }
+        running_ = false;
+    }, {this, [&] {
+        hide();
+        saved();
+    }});
 }
 
 AlarmCodePanel::AlarmCodePanel(Shell& win) : QFrame(win.client), w(win) {

@@ -215,8 +215,11 @@ void HelpPanel::Button152Click() {
                 w.report(QStringLiteral("Cannot open file \"%1\". %2").arg(Edit350->text(), f.errorString()));
                 return;
             }
-            w.db().exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw, helptext) values (?, ?, ?, ?, ?)"),
-                        {Edit348->text(), Edit349->text(), whole(Edit351), whole(Edit352), f.readAll()});
+            const QByteArray picture = f.readAll();
+            db::inSave(w.db(), [&] {
+                w.db().exec(QStringLiteral("insert into systemhelp (helpname, helpdesc, nrpages, pagesw, helptext) values (?, ?, ?, ?, ?)"),
+                            {Edit348->text(), Edit349->text(), whole(Edit351), whole(Edit352), picture});
+            });
             Panel87->hide();
         } else {
             if (!allow::may(QStringLiteral("change a help page"),
@@ -238,7 +241,7 @@ void HelpPanel::Button152Click() {
             Panel87->hide();
             ui::pump();
         }
-    });
+    }, {Panel87, [&] { Panel87->hide(); }});
 }
 
 void HelpPanel::Button153Click() {

@@ -399,31 +399,30 @@ void SecurityPanel::Edit766Exit() {
 void SecurityPanel::Edit767Change() { Label2701->setVisible(Edit767->text().size() <= 5); }
 
 void SecurityPanel::Button620Click() {
-    if (!allowed()) return;
-    const QString name = Edit766->text(), code = Edit767->text(), password = Edit768->text();
-    const bool branchChosen = chosen(ComboBox308) >= 0;
-    Label2701->setVisible(code.size() < 6);
-    Label2702->setVisible(!branchChosen);
-    if (name.size() < 6 || code.size() < 6 || password.size() < 2 || !branchChosen) return;
-    Session& s = w.session;
-    try {
-        db::Connection& c = w.db();
-        if (!c.query(QStringLiteral("select tranid from users where Code = ?"), {code}).empty()) {
-            dialogs::message(QStringLiteral("The login name %1 is already in use !").arg(code));
-            return;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allowed()) return;
+        const QString name = Edit766->text(), code = Edit767->text(), password = Edit768->text();
+        const bool branchChosen = chosen(ComboBox308) >= 0;
+        Label2701->setVisible(code.size() < 6);
+        Label2702->setVisible(!branchChosen);
+        if (name.size() < 6 || code.size() < 6 || password.size() < 2 || !branchChosen) return;
+        Session& s = w.session;
+        {
+            db::Connection& c = w.db();
+            if (!c.query(QStringLiteral("select tranid from users where Code = ?"), {code}).empty()) {
+                dialogs::message(QStringLiteral("The login name %1 is already in use !").arg(code));
+                return;
+            }
+            db::inSave(c, [&] {
+                // Enabled with no other right, not logged on, and a password that must be changed at the first login.
+                c.exec(QStringLiteral("insert into users (name, code, passw, lidno, branch, expire, loggedon, logout, userlock) "
+                                      "values (?, ?, ?, '100000', ?, ?, 'N', 10, '1')"),
+                       {name, code, passwords::hash(password), ComboBox308->currentText(), QDate(2013, 1, 1)});
+                audit::write(c, s, members::current(w), QStringLiteral("Operator created : %1 (%2)").arg(name, code));
+            });
         }
-        db::inSave(c, [&] {
-            // Enabled with no other right, not logged on, and a password that must be changed at the first login.
-            c.exec(QStringLiteral("insert into users (name, code, passw, lidno, branch, expire, loggedon, logout, userlock) "
-                                  "values (?, ?, ?, '100000', ?, ?, 'N', 10, '1')"),
-                   {name, code, passwords::hash(password), ComboBox308->currentText(), QDate(2013, 1, 1)});
-            audit::write(c, s, members::current(w), QStringLiteral("Operator created : %1 (%2)").arg(name, code));
-        });
-    } catch (const db::Error& e) {
-        w.reportError(e);
-        return;
-    }
-    Panel84->hide();
+        Panel84->hide();
+    }, {Panel84, [&] { Panel84->hide(); }});
 }
 
 void SecurityPanel::Button34Click() {
@@ -498,28 +497,30 @@ void SecurityPanel::RelNowClick() {
 }
 
 void SecurityPanel::okpassClick() {
-    Session& s = w.session;
-    s.touch();
-    const int i = chosen(ComboBox13);
-    if (i < 0 || Edit10->text().size() < 5 || !allowed()) return;
-    const QVariant key = ComboBox13->itemData(i, keyRole);
-    const QString name = ComboBox13->itemData(i, nameRole).toString();
-    Label825->hide();
-    Label826->hide();
-    try {
-        db::Connection& c = w.db();
-        db::inSave(c, [&] {
-            // An expiry in the past: the operator chooses a new password at the next login.
-            c.exec(QStringLiteral("update users set passw = ?, Expire = ? where tranid = ?"),
-                   {passwords::hash(Edit10->text()), QDate(2007, 5, 1), key});
-            audit::write(c, s, members::current(w), QStringLiteral("Operator password changed : ") + name);
-        });
-    } catch (const db::Error& e) {
-        w.reportError(e);
-        return;
-    }
-    Edit10->clear();
-    Label825->show();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Session& s = w.session;
+        s.touch();
+        const int i = chosen(ComboBox13);
+        if (i < 0 || Edit10->text().size() < 5 || !allowed()) return;
+        const QVariant key = ComboBox13->itemData(i, keyRole);
+        const QString name = ComboBox13->itemData(i, nameRole).toString();
+        Label825->hide();
+        Label826->hide();
+        {
+            db::Connection& c = w.db();
+            db::inSave(c, [&] {
+                // An expiry in the past: the operator chooses a new password at the next login.
+                c.exec(QStringLiteral("update users set passw = ?, Expire = ? where tranid = ?"),
+                       {passwords::hash(Edit10->text()), QDate(2007, 5, 1), key});
+                audit::write(c, s, members::current(w), QStringLiteral("Operator password changed : ") + name);
+            });
+        }
+        Edit10->clear();
+        Label825->show();
+    }, {UserRel, [&] {
+        Edit10->clear();
+        Label825->show();
+    }});
 }
 
 void SecurityPanel::CloseRelClick() {

@@ -96,7 +96,13 @@ ClaimNot::ClaimNot(Shell& shell) : QFrame(shell.client), w(shell) {
 
     auto run = [this](const char* name, void (ClaimNot::*h)()) { return [this, name, h] { w.guard(name, [this, h] { (this->*h)(); }); }; };
     ui::onClick(Button574, run("Button574Click", &ClaimNot::Button574Click));
-    ui::onClick(SaveNot, run("SaveNotClick", &ClaimNot::SaveNotClick));
+    // A held notification found on file closes as after its save.
+    ui::onClick(SaveNot, [this] {
+        w.guard("SaveNotClick", [this] { SaveNotClick(); }, {this, [this] {
+                    w.closePanel(this);
+                    if (auto* list = w.built<ClaimNotif>(); list && !list->isHidden()) ClaimNotification1Click();
+                }});
+    });
     ui::onClick(CloseNot, run("CloseNotClick", &ClaimNot::CloseNotClick));
     connect(ComboBox260, &QComboBox::activated, this, run("ComboBox260Change", &ClaimNot::ComboBox260Change));
     connect(Cause, &QComboBox::activated, this, [this] { CauseChange(); });
@@ -328,12 +334,14 @@ void ClaimNot::SaveNotClick() {
     if (isNew) {
         MembersApi* m = w.get<MembersApi>();
         notiMember = m ? m->currentMember() : notiMember;
-        w.db().exec(QStringLiteral("insert into claimnotify (BranchClaim, DateDeath, LidNo, Deceased, CauseDeath, Relation, CheckList, Notes, "
-                                   "Accepted, PersonReport, Claimant, `User`, branch, telrep, telclaim, datedone, claimtype) "
-                                   "values (?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
-                    {BClaimNr->text(), DateDeath->date(), notiMember, DecName->text(), Cause->currentText(), list, DeathNote->toPlainText(),
-                     accepted, Reporting->text(), Claimant->text(), s.UserName, Branch->currentText(), Edit233->text(), Edit234->text(), type});
-        reference = QString::number(w.db().lastInsertId());
+        reference = db::inSave(w.db(), [&] {
+            w.db().exec(QStringLiteral("insert into claimnotify (BranchClaim, DateDeath, LidNo, Deceased, CauseDeath, Relation, CheckList, Notes, "
+                                       "Accepted, PersonReport, Claimant, `User`, branch, telrep, telclaim, datedone, claimtype) "
+                                       "values (?, ?, ?, ?, ?, '0', ?, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
+                        {BClaimNr->text(), DateDeath->date(), notiMember, DecName->text(), Cause->currentText(), list, DeathNote->toPlainText(),
+                         accepted, Reporting->text(), Claimant->text(), s.UserName, Branch->currentText(), Edit233->text(), Edit234->text(), type});
+            return QString::number(w.db().lastInsertId());
+        });
     } else {
         if (!memory_.filled) {
             ErrorMess->setText(funerals::edit::noneOpen(QStringLiteral("claim notification")));
@@ -356,13 +364,15 @@ void ClaimNot::SaveNotClick() {
     }
     static const QStringList slipBranches = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Davelo"),
                                              QStringLiteral("Fenmar"), QStringLiteral("Gorvik"), QStringLiteral("Head Office")};
-    if (!isNew && !slipBranches.contains(s.UserBranch)) {
-        ClaimNotification1Click();
-        return;
-    }
-    if (Edit636->isHidden() || !Edit636->text().isEmpty()) printSlip(reference, notiMember);
-    w.closePanel(this);
-    if (auto* list = w.built<ClaimNotif>(); list && !list->isHidden()) ClaimNotification1Click();
+    w.afterSave(QStringLiteral("Notification %1 is saved, but the list was not read again").arg(reference), [&] {
+        if (!isNew && !slipBranches.contains(s.UserBranch)) {
+            ClaimNotification1Click();
+            return;
+        }
+        if (Edit636->isHidden() || !Edit636->text().isEmpty()) printSlip(reference, notiMember);
+        w.closePanel(this);
+        if (auto* list = w.built<ClaimNotif>(); list && !list->isHidden()) ClaimNotification1Click();
+    });
 }
 
 bool ClaimNot::printSlip(const QString& reference, const QString& member) {

@@ -115,7 +115,13 @@ RepatClaimPan::RepatClaimPan(Shell& shell) : QFrame(shell.client), w(shell) {
     connect(CheckBox11, &QCheckBox::clicked, this, run("CheckBox11Click", &RepatClaimPan::CheckBox11Click));
     ui::onClick(Button57, run("Button57Click", &RepatClaimPan::Button57Click));
     ui::onClick(Button55, [this] { w.guard("Button55Click", [this] { if (RepatTripApi* f = w.get<RepatTripApi>()) f->repatTrip(CurrRepat); }); });
-    ui::onClick(SaveRepat, run("SaveRepatClick", &RepatClaimPan::SaveRepatClick));
+    // A held claim found on file closes as after its save.
+    ui::onClick(SaveRepat, [this] {
+        w.guard("SaveRepatClick", [this] { SaveRepatClick(); }, {this, [this] {
+                    w.closePanel(this);
+                    if (auto* m = w.get<MembersApi>()) m->setClaimsLoaded(false);
+                }});
+    });
     ui::onClick(CanRepatClaim, run("CanRepatClaimClick", &RepatClaimPan::CanRepatClaimClick));
     hide();
 }
@@ -202,15 +208,15 @@ void RepatClaimPan::SaveRepatClick() {
     cols << QStringLiteral("DateDeath") << QStringLiteral("DateFun") << QStringLiteral("ClaimStatus");
     p << DateRepat1->date() << RepatDate2->date() << ComboBox18->currentText();
     if (NewRepatClaim) {
-        SaveRepat->setEnabled(false);
         MembersApi* m = w.get<MembersApi>();
         p.prepend(m ? m->currentMember() : QString());
-        w.db().exec(QStringLiteral("insert into claimsrepat (LidNo, DateReceived, ") + cols.join(QStringLiteral(", ")) +
-                        QStringLiteral(") values (?, current_timestamp") + QStringLiteral(", ?").repeated(cols.size()) + QStringLiteral(")"),
-                    p);
-        CurrRepat = qlonglong(w.db().lastInsertId());
+        CurrRepat = db::inSave(w.db(), [&] {
+            w.db().exec(QStringLiteral("insert into claimsrepat (LidNo, DateReceived, ") + cols.join(QStringLiteral(", ")) +
+                            QStringLiteral(") values (?, current_timestamp") + QStringLiteral(", ?").repeated(cols.size()) + QStringLiteral(")"),
+                        p);
+            return qlonglong(w.db().lastInsertId());
+        });
         NewRepatClaim = false;
-        SaveRepat->setEnabled(true);
         w.closePanel(this);
         if (m) m->setClaimsLoaded(false);
     } else {

@@ -148,7 +148,9 @@ std::vector<QString> lastComments(db::Connection& c, const QString& lidno, const
 Result addComment(db::Connection& c, const Session& s, const QString& lidno, const QString& key, const QString& comment) {
     if (comment.size() <= 3) return Result::TooShort;
     if (lidno.isEmpty() || !knownKey(key)) return Result::NoMember;
-    c.exec(QStringLiteral("insert into alert (lidno, `user`, what, comments) values (?, ?, ?, ?)"), {lidno, s.UserName, key, comment});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into alert (lidno, `user`, what, comments) values (?, ?, ?, ?)"), {lidno, s.UserName, key, comment});
+    });
     return Result::Saved;
 }
 

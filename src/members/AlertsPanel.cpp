@@ -166,7 +166,7 @@ void AlertsPanel::AddCommAlerClick() {
             return;
         }
         m.Panel43->hide();
-    });
+    }, {m.Panel43, [&] { m.Panel43->hide(); }});
 }
 
 void AlertsPanel::CanCommAlerClick() {

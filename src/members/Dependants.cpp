@@ -205,165 +205,181 @@ QString MembersPanel::depenPremiumQuery(int plan, int relationship) const {
 }
 
 void MembersPanel::SaveDepenClick() {
-    Session& s = w.session;
-    if (saving_) return;
-    if (!memberOpenFor(QStringLiteral("the dependant"))) return;
-    // 1. Gate: below these lengths nothing is written, and the operator is told why.
-    QStringList short_;
-    if (NewDIni->text().size() < 4) short_ << QStringLiteral("The name needs at least 4 characters.");
-    if (NewDSur->text().size() < 3) short_ << QStringLiteral("The surname needs at least 3 characters.");
-    if (NewDRel->currentIndex() < 0) short_ << QStringLiteral("Choose the relationship.");
-    if (!short_.isEmpty()) {
-        dialogs::message(short_.join(QLatin1Char(' ')));
-        return;
-    }
-    saving_ = true;
-    SaveDepen->setEnabled(false);
-    s.touch();
-    db::Connection& c = w.db();
-    const QString member = CurrentMem->text();
-    const QString id = NewDId->text();
-    const int plan = codelists::codeOf(PolType);
-    const int relationship = NewDRel->currentIndex();
-    const QString edited = NewDe ? QString() : Depen->cell(9, DRow);
-    const quint64 mark = w.savesStood();
-    try {
-        std::optional<ui::BusyCursor> busy;
-        // 3. Is the identity number in force elsewhere?
-        auto idInForce = [&](const QString& number) {
-            auto dep = c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') "
-                                              "and tranid <> ? limit 1"),
-                               {number, edited.isEmpty() ? QStringLiteral("0") : edited});
-            if (!dep.empty()) return true;
-            return !c.query(QStringLiteral("select tranid from lededata where idno = ? and status in (3, 8, 9) limit 1"), {number}).empty();
-        };
-        bool idInUse = false;
-        if (id.size() == 13) {
-            busy.emplace();
-            idInUse = idInForce(id);
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Session& s = w.session;
+        if (saving_) return;
+        if (!memberOpenFor(QStringLiteral("the dependant"))) return;
+        // 1. Gate: below these lengths nothing is written, and the operator is told why.
+        QStringList short_;
+        if (NewDIni->text().size() < 4) short_ << QStringLiteral("The name needs at least 4 characters.");
+        if (NewDSur->text().size() < 3) short_ << QStringLiteral("The surname needs at least 3 characters.");
+        if (NewDRel->currentIndex() < 0) short_ << QStringLiteral("Choose the relationship.");
+        if (!short_.isEmpty()) {
+            dialogs::message(short_.join(QLatin1Char(' ')));
+            return;
         }
+        saving_ = true;
+        SaveDepen->setEnabled(false);
+        s.touch();
+        db::Connection& c = w.db();
+        const QString member = CurrentMem->text();
+        const QString id = NewDId->text();
+        const int plan = codelists::codeOf(PolType);
+        const int relationship = NewDRel->currentIndex();
+        const QString edited = NewDe ? QString() : Depen->cell(9, DRow);
+        const quint64 mark = w.savesStood();
+        try {
+            std::optional<ui::BusyCursor> busy;
+            // 3. Is the identity number in force elsewhere?
+            auto idInForce = [&](const QString& number) {
+                auto dep = c.query(QStringLiteral("select tranid from afhank where idno = ? and status in ('ACTIVE', 'RE-JOINED') "
+                                                  "and tranid <> ? limit 1"),
+                                   {number, edited.isEmpty() ? QStringLiteral("0") : edited});
+                if (!dep.empty()) return true;
+                return !c.query(QStringLiteral("select tranid from lededata where idno = ? and status in (3, 8, 9) limit 1"), {number}).empty();
+            };
+            bool idInUse = false;
+            if (id.size() == 13) {
+                busy.emplace();
+                idInUse = idInForce(id);
+            }
 
-        if (NewDe) {
-            const members::Premium p = members::premiumFor(c, plan, relationship);
-            adminTrace(w, depenPremiumQuery(plan, relationship), nullptr);
-            QStringList missing;
-            if (blank(NewDIni->text())) missing << QStringLiteral("Name");
-            if (blank(NewDSur->text())) missing << QStringLiteral("Surname");
-            if (NewDStatus->currentIndex() < 0 || NewDStatus->currentText() != NewDStatus->itemText(NewDStatus->currentIndex()))
-                missing << QStringLiteral("Status");
-            if (!missing.isEmpty()) {
-                dialogs::message(QStringLiteral("Please complete: ") + missing.join(QStringLiteral(", ")));
-                SaveDepen->setEnabled(true);
-                saving_ = false;
-                return;
-            }
-            if (!idInUse) {
-                int newTotal = 0, newInsurer = 0;
-                // The dependant and the member's premium are written together, from the stored figures.
-                db::inSave(c, [&] {
-                    c.exec(QStringLiteral("insert into afhank (lidno, sur, ini, gebdat, verwskap, sex, idno, joinage, premie, insurercontr, "
-                                          "status, joindate, StatusDate) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'ACTIVE', ?, ?)"),
-                           {member, NewDSur->text(), NewDIni->text(), db::sqlDate(NewDBirth->date()), relationship,
-                            NewDGend->currentIndex() + 1, id, p.premium, p.insurer, db::sqlDate(NewDJoin->date()),
-                            db::sqlDate(DepStatDate->date())});
-                    if (p.premium > 0) {
-                        auto m = c.query(QStringLiteral("select initialpayment, premie, mndagter from lededata where tranid = ? for update"), {cmemb});
-                        if (m.empty()) throw db::Error(0, QStringLiteral("The member is no longer on file."));
-                        const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
-                                                                                        : m.first().toInt(u"premie");
-                        newTotal = int(base) + p.premium;
-                        newInsurer = int(m.first().toInt(u"mndagter")) + p.insurer;
-                        c.exec(QStringLiteral("update lededata set initialpayment = ?, mndagter = ? where tranid = ?"),
-                               {newTotal, newInsurer, cmemb});
-                    }
-                });
-                // Saved: the form closes before the list is read again, so
-                // that a failed read leaves nothing to save a second time.
-                NewDepen->hide();
-                if (p.premium > 0) {
-                    CurrMemInsCont = newInsurer;
-                    TotPrem->setText(QString::number(newTotal));
-                    AllPremie->setText(QString::number(AllPremie->text().toInt() + p.premium));
-                }
-                CDepen = false;
-                loadDependantRows();
-                CDepen = true;
-            }
-        } else {
-            // 5. Edit: a dependant coming back into force may not take a number in force elsewhere.
-            if (!dependantMemory_.filled || dependantKey_ != edited) {
-                dialogs::message(QStringLiteral("This dependant was not read when it was picked, so nothing was saved. Pick it in the list "
-                                                "again, then save."));
-                SaveDepen->setEnabled(true);
-                saving_ = false;
-                return;
-            }
-            iderrordepen = !members::dependantInForce(DepenPrefStat) && id.size() == 13 && idInForce(id);
-            if (iderrordepen) {
-                Label420->show();
-            } else {
-                const members::Editor& e = members::dependantEditor();
-                const edits::Values entered = e.values(*this);
-                edits::Saved saved;
-                int change = 0, priced = relationship;
-                std::optional<QString> found;
-                // Only what the operator changed goes in; the premium and the
-                // policy's total follow a changed relationship or status.
-                db::inSave(c, [&] {
-                    change = 0;
-                    found.reset();
-                    saved = edits::write(c, e.row, edited, entered, dependantMemory_);
-                    if (saved.kind != edits::Saved::Written) return;
-                    if (!saved.written.contains(QStringLiteral("verwskap")) && !saved.written.contains(QStringLiteral("status"))) return;
-                    const db::Row d =
-                        c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
-                    priced = int(d.toInt(u"verwskap"));
-                    members::Premium p = members::premiumFor(c, plan, priced);
-                    found = QString::number(p.premium);
-                    if (!members::dependantInForce(d.str(u"status"))) p.premium = p.insurer = 0;
-                    c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
-                           {p.premium, p.insurer, edited});
-                    change = p.premium - int(d.toInt(u"premie"));
-                    auto m = c.query(QStringLiteral("select initialpayment, premie from lededata where tranid = ? for update"), {cmemb});
-                    if (m.empty()) return;
-                    const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
-                                                                                    : m.first().toInt(u"premie");
-                    if (change != 0 && base + change > 0)
-                        c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + change), cmemb});
-                });
-                if (found) adminTrace(w, depenPremiumQuery(plan, priced), &*found);
-                const QString what = QStringLiteral("Dependant %1 %2").arg(dependantMemory_.loaded.value(QStringLiteral("ini")),
-                                                                            dependantMemory_.loaded.value(QStringLiteral("sur")));
-                if (!tellSaved(saved, what, dependantMemory_, entered)) {
-                    // The dialog stays open with the entries.
+            if (NewDe) {
+                const members::Premium p = members::premiumFor(c, plan, relationship);
+                adminTrace(w, depenPremiumQuery(plan, relationship), nullptr);
+                QStringList missing;
+                if (blank(NewDIni->text())) missing << QStringLiteral("Name");
+                if (blank(NewDSur->text())) missing << QStringLiteral("Surname");
+                if (NewDStatus->currentIndex() < 0 || NewDStatus->currentText() != NewDStatus->itemText(NewDStatus->currentIndex()))
+                    missing << QStringLiteral("Status");
+                if (!missing.isEmpty()) {
+                    dialogs::message(QStringLiteral("Please complete: ") + missing.join(QStringLiteral(", ")));
                     SaveDepen->setEnabled(true);
                     saving_ = false;
                     return;
                 }
-                // The page's figures move by the change in every case.
-                TotPrem->setText(QString::number(TotPrem->text().toInt() + change));
-                AllPremie->setText(QString::number(AllPremie->text().toInt() + change));
-                NewDepen->hide();
-                CDepen = false;
-                loadDependantRows();
-                CDepen = true;
+                if (!idInUse) {
+                    int newTotal = 0, newInsurer = 0;
+                    // The dependant and the member's premium are written together, from the stored figures.
+                    db::inSave(c, [&] {
+                        c.exec(QStringLiteral("insert into afhank (lidno, sur, ini, gebdat, verwskap, sex, idno, joinage, premie, insurercontr, "
+                                              "status, joindate, StatusDate) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'ACTIVE', ?, ?)"),
+                               {member, NewDSur->text(), NewDIni->text(), db::sqlDate(NewDBirth->date()), relationship,
+                                NewDGend->currentIndex() + 1, id, p.premium, p.insurer, db::sqlDate(NewDJoin->date()),
+                                db::sqlDate(DepStatDate->date())});
+                        if (p.premium > 0) {
+                            auto m = c.query(QStringLiteral("select initialpayment, premie, mndagter from lededata where tranid = ? for update"), {cmemb});
+                            if (m.empty()) throw db::Error(0, QStringLiteral("The member is no longer on file."));
+                            const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
+                                                                                            : m.first().toInt(u"premie");
+                            newTotal = int(base) + p.premium;
+                            newInsurer = int(m.first().toInt(u"mndagter")) + p.insurer;
+                            c.exec(QStringLiteral("update lededata set initialpayment = ?, mndagter = ? where tranid = ?"),
+                                   {newTotal, newInsurer, cmemb});
+                        }
+                    });
+                    // Saved: the form closes before the list is read again, so
+                    // that a failed read leaves nothing to save a second time.
+                    NewDepen->hide();
+                    if (p.premium > 0) {
+                        CurrMemInsCont = newInsurer;
+                        TotPrem->setText(QString::number(newTotal));
+                        AllPremie->setText(QString::number(AllPremie->text().toInt() + p.premium));
+                    }
+                    CDepen = false;
+                    loadDependantRows();
+                    CDepen = true;
+                }
+            } else {
+                // 5. Edit: a dependant coming back into force may not take a number in force elsewhere.
+                if (!dependantMemory_.filled || dependantKey_ != edited) {
+                    dialogs::message(QStringLiteral("This dependant was not read when it was picked, so nothing was saved. Pick it in the list "
+                                                    "again, then save."));
+                    SaveDepen->setEnabled(true);
+                    saving_ = false;
+                    return;
+                }
+                iderrordepen = !members::dependantInForce(DepenPrefStat) && id.size() == 13 && idInForce(id);
+                if (iderrordepen) {
+                    Label420->show();
+                } else {
+                    const members::Editor& e = members::dependantEditor();
+                    const edits::Values entered = e.values(*this);
+                    edits::Saved saved;
+                    int change = 0, priced = relationship;
+                    std::optional<QString> found;
+                    // Only what the operator changed goes in; the premium and the
+                    // policy's total follow a changed relationship or status.
+                    db::inSave(c, [&] {
+                        change = 0;
+                        found.reset();
+                        saved = edits::write(c, e.row, edited, entered, dependantMemory_);
+                        if (saved.kind != edits::Saved::Written) return;
+                        if (!saved.written.contains(QStringLiteral("verwskap")) && !saved.written.contains(QStringLiteral("status"))) return;
+                        const db::Row d =
+                            c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
+                        priced = int(d.toInt(u"verwskap"));
+                        members::Premium p = members::premiumFor(c, plan, priced);
+                        found = QString::number(p.premium);
+                        if (!members::dependantInForce(d.str(u"status"))) p.premium = p.insurer = 0;
+                        c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
+                               {p.premium, p.insurer, edited});
+                        change = p.premium - int(d.toInt(u"premie"));
+                        auto m = c.query(QStringLiteral("select initialpayment, premie from lededata where tranid = ? for update"), {cmemb});
+                        if (m.empty()) return;
+                        const qlonglong base = m.first().toInt(u"initialpayment") != 0 ? m.first().toInt(u"initialpayment")
+                                                                                        : m.first().toInt(u"premie");
+                        if (change != 0 && base + change > 0)
+                            c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {int(base + change), cmemb});
+                    });
+                    if (found) adminTrace(w, depenPremiumQuery(plan, priced), &*found);
+                    const QString what = QStringLiteral("Dependant %1 %2").arg(dependantMemory_.loaded.value(QStringLiteral("ini")),
+                                                                                dependantMemory_.loaded.value(QStringLiteral("sur")));
+                    if (!tellSaved(saved, what, dependantMemory_, entered)) {
+                        // The dialog stays open with the entries.
+                        SaveDepen->setEnabled(true);
+                        saving_ = false;
+                        return;
+                    }
+                    // The page's figures move by the change in every case.
+                    TotPrem->setText(QString::number(TotPrem->text().toInt() + change));
+                    AllPremie->setText(QString::number(AllPremie->text().toInt() + change));
+                    NewDepen->hide();
+                    CDepen = false;
+                    loadDependantRows();
+                    CDepen = true;
+                }
             }
+            // 6, 7.
+            busy.reset();
+            if (idInUse) Label420->show();
+            int inForce = 0, listed = 0;
+            for (int row = 1; row < Depen->rowCount(); ++row) {
+                if (members::dependantInForce(Depen->cell(7, row))) ++inForce;
+                if (!Depen->cell(7, row).isEmpty()) ++listed;
+            }
+            NrADepen->setText(QString::number(inForce));
+            NrDepen->setText(QString::number(listed));
+            db::inSave(c, [&] {
+                audit::write(c, s, member, QStringLiteral("Dependants add / update completed."));
+                c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
+            });
+            SaveDepen->setEnabled(true);
+        } catch (const db::Error& e) {
+            // A save not made is offered again; one of unknown outcome is
+            // looked up by the guard at the next press.
+            if (!w.savedSince(mark)) SaveDepen->setEnabled(true);
+            if (e.outcomeUnknown() && !e.saveKey().isEmpty()) {
+                saving_ = false;
+                throw;
+            }
+            w.reportSince(e, mark, QStringLiteral("The dependant is saved, but the list was not read again"));
         }
-        // 6, 7.
-        audit::write(c, s, member, QStringLiteral("Dependants add / update completed."));
-        busy.reset();
-        if (idInUse) Label420->show();
-        int inForce = 0, listed = 0;
-        for (int row = 1; row < Depen->rowCount(); ++row) {
-            if (members::dependantInForce(Depen->cell(7, row))) ++inForce;
-            if (!Depen->cell(7, row).isEmpty()) ++listed;
-        }
-        NrADepen->setText(QString::number(inForce));
-        NrDepen->setText(QString::number(listed));
-        c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
-        SaveDepen->setEnabled(true);
-    } catch (const db::Error& e) {
-        w.reportSince(e, mark, QStringLiteral("The dependant is saved, but the list was not read again"));
-    }
-    saving_ = false;
+        saving_ = false;
+    }, {NewDepen, [&] {
+        NewDepen->hide();
+        CDepen = false;
+        loadDependantRows();
+        CDepen = true;
+    }});
 }

@@ -713,140 +713,154 @@ void MembersPanel::IdErrOkClick() {
 void MembersPanel::IdErrCanClick() { IdErrOkClick(); }
 
 void MembersPanel::SaveMemClick() {
-    Session& s = w.session;
-    s.touch();
-    if (saving_) return;
-    if (!memberOpenFor(QStringLiteral("the member's details"))) return;
-    saving_ = true;
-    const quint64 mark = w.savesStood();
-    try {
-        db::Connection& c = w.db();
-        // An outage met reading the account is told there; the save does
-        // not go on to meet it again and tell it twice.
-        if (!accountloaded) {
-            if (!accountRead_) {
-                AccountClick();
-            } else if (!accountRead_()) {
-                saving_ = false;
-                return;
-            }
-        }
-        pleaseWait(true);
-        const QString member = CurrentMem->text();
-        const QString key = cmemb;
-        const members::Editor& person = members::personEditor();
-        const edits::Values entered = person.values(*this);
-        auto groceryAdd = [](const QString& t) {
-            if (t == QLatin1String("500")) return 5;
-            if (t == QLatin1String("1000")) return 10;
-            if (t == QLatin1String("1500")) return 15;
-            if (t == QLatin1String("2000")) return 20;
-            return 0;
-        };
-        edits::Saved saved;
-        int total = -1, plan = 0, company = 0, status = 0;
-        QString grocery;
-        // Only the fields the operator changed go in, each while the row
-        // still holds what the screen was filled from; the premiums, the
-        // movement rows and the audit row follow from what went in.
-        db::inSave(c, [&] {
-            total = -1;
-            const edits::Values was = personMemory_.opened;
-            saved = edits::write(c, person.row, key, entered, personMemory_);
-            if (saved.kind != edits::Saved::Written || saved.written.isEmpty()) return;
-            auto wrote = [&](const char* column) { return saved.written.contains(QLatin1String(column)); };
-            const db::Row now =
-                c.query(QStringLiteral("select orgid, lidtipe, status, grocery from lededata where tranid = ?"), {key}).first();
-            company = int(now.toInt(u"orgid"));
-            plan = int(now.toInt(u"lidtipe"));
-            status = int(now.toInt(u"status"));
-            grocery = now.str(u"grocery");
-            const QString statusText = status >= 1 && status <= Status->count() ? Status->itemText(status - 1).toUpper() : QString();
-            const bool statusWritten = wrote("status") || wrote("datadr");
-            int cancelledDeps = 0;
-            if (statusWritten && (statusText == QLatin1String("CANCELLED") || statusText == QLatin1String("DECEASED"))) {
-                for (const db::Row& d : c.query(QStringLiteral("select tranid, status from afhank where lidno = ?"), {member})) {
-                    if (!members::dependantInForce(d.str(u"status"))) continue;
-                    c.exec(QStringLiteral("update afhank set status = 'CANCELLED', statusdate = ? where tranid = ?"),
-                           {db::sqlDate(StatusDay->date()), d.str(u"tranid")});
-                    ++cancelledDeps;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Session& s = w.session;
+        s.touch();
+        if (saving_) return;
+        if (!memberOpenFor(QStringLiteral("the member's details"))) return;
+        saving_ = true;
+        const quint64 mark = w.savesStood();
+        try {
+            db::Connection& c = w.db();
+            // An outage met reading the account is told there; the save does
+            // not go on to meet it again and tell it twice.
+            if (!accountloaded) {
+                if (!accountRead_) {
+                    AccountClick();
+                } else if (!accountRead_()) {
+                    saving_ = false;
+                    return;
                 }
             }
-            const bool reprice = wrote("orgid") || wrote("lidtipe") || wrote("grocery") || cancelledDeps > 0;
-            int insurer = 0;
-            if (reprice || statusWritten) {
-                members::Premium main = members::premiumFor(c, plan, 0, company);
-                if (PayMeth->currentText() == QLatin1String("Pensioners")) {
-                    if (plan == 17 || plan == 18) main.premium = 50;
-                    else if (plan == 21 || plan == 22) main.premium = 70;
-                    else if (plan == 26 || plan == 31) main.premium = 40;
-                }
-                main.premium += groceryAdd(grocery);
-                if (reprice)
-                    c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? "
-                                          "where tranid = ?"),
-                           {main.premium, main.premium, main.insurer, main.cover, key});
-                int sum = main.premium;
-                insurer = main.insurer;
-                for (const db::Row& d : c.query(QStringLiteral("select tranid, verwskap from afhank where lidno = ? "
-                                                               "and (status is null or status <> 'CANCELLED')"),
-                                                {member})) {
-                    const members::Premium p = members::premiumFor(c, plan, int(d.toInt(u"verwskap")), company);
-                    if (reprice)
-                        c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
-                               {p.premium, p.insurer, d.str(u"tranid")});
-                    sum += p.premium;
-                    insurer += p.insurer;
-                }
-                if (reprice) {
-                    c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {sum, key});
-                    total = sum;
-                }
-            }
-            auto movement = [&](const char* code, const QVariant& now, const QVariant& prev, const QVariant& blank, const QDate& when,
-                                const QString& dep) {
-                c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, "
-                                      "CurrPrem, CurrDep) values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?)"),
-                       {QString::fromLatin1(code), member, blank, now, prev, db::sqlDate(when), s.UserName, currprem, dep});
+            pleaseWait(true);
+            const QString member = CurrentMem->text();
+            const QString key = cmemb;
+            const members::Editor& person = members::personEditor();
+            const edits::Values entered = person.values(*this);
+            auto groceryAdd = [](const QString& t) {
+                if (t == QLatin1String("500")) return 5;
+                if (t == QLatin1String("1000")) return 10;
+                if (t == QLatin1String("1500")) return 15;
+                if (t == QLatin1String("2000")) return 20;
+                return 0;
             };
-            if (wrote("lidtipe"))
-                movement("2", plan, was.value(QStringLiteral("lidtipe")).toInt(), QVariant(), TypeDate->date(), NrADepen->text());
-            if (wrote("grocery")) {
-                // The grocery benefit is the member number's, on each of its policies.
-                c.exec(QStringLiteral("update lededata set grocery = ? where lidno = ? and tranid <> ?"), {grocery, member, key});
-                const QDate paid = PaidTo->date();
-                const QDate next = QDate(paid.year(), paid.month(), 1).addMonths(1);
-                const int nowAdd = groceryAdd(grocery);
-                movement("4", nowAdd, groceryAdd(was.value(QStringLiteral("grocery"))), nowAdd, next, NrADepen->text());
-            }
-            if (statusWritten) {
-                c.exec(QStringLiteral("update lededata set mndagter = ? where tranid = ?"), {insurer, key});
-                movement("3", status, was.value(QStringLiteral("status")).toInt(), plan, StatusDay->date(), QString::number(cancelledDeps));
-            }
-            audit::write(c, s, member, QStringLiteral("Member details updated."));
-        });
-        if (tellSaved(saved, QStringLiteral("Member %1").arg(member), personMemory_, entered)) {
-            // What was written is what the next Save compares with, also when
-            // reading the member again fails: a second press adds no movement.
-            CurrMemTipe = plan;
-            CurrMemOrg = company;
-            CurrStatus = status;
-            CurrStatusDate = shortDate(StatusDay->date());
-            CurrPolDate = shortDate(TypeDate->date());
-            Label1546->setText(grocery);
-            changesaved = true;
-            if (total >= 0) TotPrem->setText(QString::number(total));
-            w.afterSave(QStringLiteral("The member's details are saved, but the member was not read again"), [&] {
-                if (!CDepen) DepentClick();
-                // Reopen the policy just saved, also when it came from the search list.
-                EditFindChange(EditFind->text() == member ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
+            edits::Saved saved;
+            int total = -1, plan = 0, company = 0, status = 0;
+            QString grocery;
+            // Only the fields the operator changed go in, each while the row
+            // still holds what the screen was filled from; the premiums, the
+            // movement rows and the audit row follow from what went in.
+            db::inSave(c, [&] {
+                total = -1;
+                const edits::Values was = personMemory_.opened;
+                saved = edits::write(c, person.row, key, entered, personMemory_);
+                if (saved.kind != edits::Saved::Written || saved.written.isEmpty()) return;
+                auto wrote = [&](const char* column) { return saved.written.contains(QLatin1String(column)); };
+                const db::Row now =
+                    c.query(QStringLiteral("select orgid, lidtipe, status, grocery from lededata where tranid = ?"), {key}).first();
+                company = int(now.toInt(u"orgid"));
+                plan = int(now.toInt(u"lidtipe"));
+                status = int(now.toInt(u"status"));
+                grocery = now.str(u"grocery");
+                const QString statusText = status >= 1 && status <= Status->count() ? Status->itemText(status - 1).toUpper() : QString();
+                const bool statusWritten = wrote("status") || wrote("datadr");
+                int cancelledDeps = 0;
+                if (statusWritten && (statusText == QLatin1String("CANCELLED") || statusText == QLatin1String("DECEASED"))) {
+                    for (const db::Row& d : c.query(QStringLiteral("select tranid, status from afhank where lidno = ?"), {member})) {
+                        if (!members::dependantInForce(d.str(u"status"))) continue;
+                        c.exec(QStringLiteral("update afhank set status = 'CANCELLED', statusdate = ? where tranid = ?"),
+                               {db::sqlDate(StatusDay->date()), d.str(u"tranid")});
+                        ++cancelledDeps;
+                    }
+                }
+                const bool reprice = wrote("orgid") || wrote("lidtipe") || wrote("grocery") || cancelledDeps > 0;
+                int insurer = 0;
+                if (reprice || statusWritten) {
+                    members::Premium main = members::premiumFor(c, plan, 0, company);
+                    if (PayMeth->currentText() == QLatin1String("Pensioners")) {
+                        if (plan == 17 || plan == 18) main.premium = 50;
+                        else if (plan == 21 || plan == 22) main.premium = 70;
+                        else if (plan == 26 || plan == 31) main.premium = 40;
+                    }
+                    main.premium += groceryAdd(grocery);
+                    if (reprice)
+                        c.exec(QStringLiteral("update lededata set premie = ?, initialpayment = ?, insurercontr = ?, coveramount = ? "
+                                              "where tranid = ?"),
+                               {main.premium, main.premium, main.insurer, main.cover, key});
+                    int sum = main.premium;
+                    insurer = main.insurer;
+                    for (const db::Row& d : c.query(QStringLiteral("select tranid, verwskap from afhank where lidno = ? "
+                                                                   "and (status is null or status <> 'CANCELLED')"),
+                                                    {member})) {
+                        const members::Premium p = members::premiumFor(c, plan, int(d.toInt(u"verwskap")), company);
+                        if (reprice)
+                            c.exec(QStringLiteral("update afhank set premie = ?, insurercontr = ? where tranid = ?"),
+                                   {p.premium, p.insurer, d.str(u"tranid")});
+                        sum += p.premium;
+                        insurer += p.insurer;
+                    }
+                    if (reprice) {
+                        c.exec(QStringLiteral("update lededata set initialpayment = ? where tranid = ?"), {sum, key});
+                        total = sum;
+                    }
+                }
+                auto movement = [&](const char* code, const QVariant& now, const QVariant& prev, const QVariant& blank, const QDate& when,
+                                    const QString& dep) {
+                    c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, "
+                                          "CurrPrem, CurrDep) values (?, ?, ?, ?, ?, ?, ?, current_timestamp, ?, ?)"),
+                           {QString::fromLatin1(code), member, blank, now, prev, db::sqlDate(when), s.UserName, currprem, dep});
+                };
+                if (wrote("lidtipe"))
+                    movement("2", plan, was.value(QStringLiteral("lidtipe")).toInt(), QVariant(), TypeDate->date(), NrADepen->text());
+                if (wrote("grocery")) {
+                    // The grocery benefit is the member number's, on each of its policies.
+                    c.exec(QStringLiteral("update lededata set grocery = ? where lidno = ? and tranid <> ?"), {grocery, member, key});
+                    const QDate paid = PaidTo->date();
+                    const QDate next = QDate(paid.year(), paid.month(), 1).addMonths(1);
+                    const int nowAdd = groceryAdd(grocery);
+                    movement("4", nowAdd, groceryAdd(was.value(QStringLiteral("grocery"))), nowAdd, next, NrADepen->text());
+                }
+                if (statusWritten) {
+                    c.exec(QStringLiteral("update lededata set mndagter = ? where tranid = ?"), {insurer, key});
+                    movement("3", status, was.value(QStringLiteral("status")).toInt(), plan, StatusDay->date(), QString::number(cancelledDeps));
+                }
+                audit::write(c, s, member, QStringLiteral("Member details updated."));
             });
-            changesaved = true;
-            MemPrint->setEnabled(true);
+            if (tellSaved(saved, QStringLiteral("Member %1").arg(member), personMemory_, entered)) {
+                // What was written is what the next Save compares with, also when
+                // reading the member again fails: a second press adds no movement.
+                CurrMemTipe = plan;
+                CurrMemOrg = company;
+                CurrStatus = status;
+                CurrStatusDate = shortDate(StatusDay->date());
+                CurrPolDate = shortDate(TypeDate->date());
+                Label1546->setText(grocery);
+                changesaved = true;
+                if (total >= 0) TotPrem->setText(QString::number(total));
+                w.afterSave(QStringLiteral("The member's details are saved, but the member was not read again"), [&] {
+                    if (!CDepen) DepentClick();
+                    // Reopen the policy just saved, also when it came from the search list.
+                    EditFindChange(EditFind->text() == member ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
+                });
+                changesaved = true;
+                MemPrint->setEnabled(true);
+            }
+        } catch (const db::Error& e) {
+            // An unknown outcome is the guard's to hold: the next press looks it up.
+            if (e.outcomeUnknown() && !e.saveKey().isEmpty()) {
+                pleaseWait(false);
+                saving_ = false;
+                throw;
+            }
+            w.reportSince(e, mark, QStringLiteral("The member's details are saved, but the member was not read again"));
         }
-    } catch (const db::Error& e) {
-        w.reportSince(e, mark, QStringLiteral("The member's details are saved, but the member was not read again"));
-    }
-    pleaseWait(false);
-    saving_ = false;
+        pleaseWait(false);
+        saving_ = false;
+    }, {Home, [&] {
+        // What is on file now is what the next Save compares with.
+        personMemory_.saved(members::personEditor().values(*this));
+        changesaved = true;
+        MemPrint->setEnabled(true);
+        EditFindChange(EditFind->text() == CurrentMem->text() ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));
+    }});
 }

@@ -13,6 +13,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
+#include "shared/HeldSave.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -75,7 +76,30 @@ void NotesTab::NewNoteClick() {
 
 void NotesTab::BitBtn3Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        const notes::Result r = notes::create(w.db(), w.session, m.CurrentMem->text(), NewDes->text(), sysinfo::today());
+        const QString member = m.CurrentMem->text(), typed = NewDes->text();
+        // A note whose save stayed unknown is looked up before one is added.
+        switch (hold_.before(w.db())) {
+        case SaveHold::Next::Save: break;
+        case SaveHold::Next::StillUnknown: return;
+        case SaveHold::Next::WasSaved:
+            // Found on file: closed as after its save, unless what the entry
+            // holds now was typed since; that stays for the next OK.
+            if (member == heldLidno_ && typed == heldText_) m.NewNoteDes->hide();
+            else dialogs::message(held::kLaterKept);
+            list();
+            m.NotesLoaded = true;
+            return;
+        }
+        notes::Result r;
+        try {
+            r = notes::create(w.db(), w.session, member, typed, sysinfo::today());
+        } catch (const db::Error& e) {
+            if (!e.outcomeUnknown() || e.saveKey().isEmpty()) throw;
+            heldLidno_ = member;
+            heldText_ = typed;
+            hold_.failed(e, QStringLiteral("The note \"%1\"").arg(typed));
+            return;
+        }
         if (r == notes::Result::Done) m.NewNoteDes->hide();
         else dialogs::message(notes::resultText(r));
         list();

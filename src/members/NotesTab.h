@@ -4,6 +4,7 @@
 #include <QtCore/QObject>
 
 #include "shared/Edits.h"
+#include "shared/SaveHold.h"
 
 class Shell;
 class MembersPanel;
@@ -39,5 +40,8 @@ private:
     // The note the memo shows: its member, its key and what it was filled from.
     QString noteLidno_, noteKey_;
     edits::Memory note_;
+    // A new note whose save stayed unknown: held, with its member and text.
+    SaveHold hold_;
+    QString heldLidno_, heldText_;
     void list();
 };

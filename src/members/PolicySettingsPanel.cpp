@@ -201,7 +201,10 @@ void PolicySettingsPanel::OkNewPolClick() {
         }
         NewPol->hide();
         w.afterSave(QStringLiteral("The premium row is saved, but the list was not read again"), [&] { fillGrid(); });
-    });
+    }, {NewPol, [&] {
+        NewPol->hide();
+        fillGrid();
+    }});
 }
 
 void PolicySettingsPanel::CancelNewPolClick() {

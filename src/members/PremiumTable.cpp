@@ -178,10 +178,12 @@ Refusal save(db::Connection& c, const Entry& e, const QString& tranid, const edi
     const QString commission = centsOfMasked(e.commission);
     const db::Params values{*org, *plan, *type, ageFrom, ageTo, premium, months, insurer, e.cover, commission};
     if (tranid.isEmpty()) {
-        c.exec(QStringLiteral("insert into tblpremium (OrgID, GroupID, MemberTypeID, PremAgeFrom, PremAgeTo, PremPremium, "
-                              "PremInitialPremium, PremNoMPaid, PremActiveAfterNoM, InsurerContr, CoverAmount, comision) "
-                              "values (?, ?, ?, ?, ?, ?, '0', '0', ?, ?, ?, ?)"),
-               values);
+        db::inSave(c, [&] {
+            c.exec(QStringLiteral("insert into tblpremium (OrgID, GroupID, MemberTypeID, PremAgeFrom, PremAgeTo, PremPremium, "
+                                  "PremInitialPremium, PremNoMPaid, PremActiveAfterNoM, InsurerContr, CoverAmount, comision) "
+                                  "values (?, ?, ?, ?, ?, ?, '0', '0', ?, ?, ?, ?)"),
+                   values);
+        });
         return Refusal::None;
     }
     // The values as checked, in the columns' own form.

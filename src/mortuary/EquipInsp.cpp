@@ -37,9 +37,11 @@ void store(db::Connection& c, const Machine& m) {
     db::Params p{m.machine};
     for (const QString& mark : m.marks) p << mark;
     p << m.user << m.branch;
-    c.exec(QStringLiteral("insert into lowercheck (macnr, belt, span, gree, hsta, stan, curt, curu, chur, wpla, wlmb, wctb, `user`, insdate, branch) "
-                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
-           p);
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into lowercheck (macnr, belt, span, gree, hsta, stan, curt, curu, chur, wpla, wlmb, wctb, `user`, insdate, "
+                              "branch) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, current_timestamp, ?)"),
+               p);
+    });
 }
 
 void drawMachine(print::Canvas& cv, int L, const QString& longName, const Machine& m, const QImage& picture, const QDateTime& at) {
@@ -67,8 +69,10 @@ void drawMachine(print::Canvas& cv, int L, const QString& longName, const Machin
 }
 
 void store(db::Connection& c, const Gazebo& g) {
-    c.exec(QStringLiteral("insert into gazinsp (inspdate, `user`, branch, damage1, damage2, gaznr, rutil) values (current_timestamp, ?, ?, ?, ?, ?, ?)"),
-           {g.user, g.branch, g.damage1, g.damage2, g.gaznr, g.ready ? QStringLiteral("Y") : QStringLiteral("N")});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into gazinsp (inspdate, `user`, branch, damage1, damage2, gaznr, rutil) values (current_timestamp, ?, ?, ?, ?, ?, ?)"),
+               {g.user, g.branch, g.damage1, g.damage2, g.gaznr, g.ready ? QStringLiteral("Y") : QStringLiteral("N")});
+    });
 }
 
 void drawGazebo(print::Canvas& cv, int L, const QString& longName, const Gazebo& g, const QDateTime& at) {

@@ -108,7 +108,7 @@ void LowerInspPan::Button294Click() {
         }
         w.closePanel(this);
         if (!why.isEmpty()) dialogs::message(QStringLiteral("The inspection is saved, but its form was not printed: ") + why);
-    });
+    }, {this, [&] { w.closePanel(this); }});
 }
 
 void LowerInspPan::Button295Click() {
@@ -176,7 +176,7 @@ void GazeboPan::Button297Click() {
         }
         ui::tell(GazeboMsg, why.isEmpty() ? QStringLiteral("Saved and printed.") : QStringLiteral("Saved, but the report was not printed: ") + why,
                  why.isEmpty());
-    });
+    }, {this, [&] { ui::tell(GazeboMsg, QStringLiteral("Saved."), true); }});
 }
 
 void GazeboPan::Button296Click() {

@@ -168,7 +168,12 @@ void GenPanel::Button323Click() {
         Button323->setEnabled(false);
         Label1946->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(dt73->date()));
         Button324->setEnabled(true);
-    });
+    }, {Panel119, [&] {
+        FuelMsg->clear();
+        Button323->setEnabled(false);
+        Label1946->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(dt73->date()));
+        Button324->setEnabled(true);
+    }});
 }
 
 void GenPanel::Button324Click() {
@@ -201,7 +206,7 @@ void GenPanel::Button485Click() {
         const bool approver = gen::isFuelApprover(w.session);
         CheckBox498->setEnabled(approver);
         CheckBox499->setEnabled(approver);
-    });
+    }, {Panel119, [&] { Button287Click(); }});
 }
 
 void GenPanel::decision(bool approved) {

@@ -268,5 +268,8 @@ void GenPanel::Button493Click() {
         }
         Panel155->hide();
         fillServices();
-    });
+    }, {Panel155, [&] {
+        Panel155->hide();
+        fillServices();
+    }});
 }

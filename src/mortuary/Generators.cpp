@@ -2,6 +2,7 @@
 
 #include "mortuary/GenRules.h"
 #include "platform/db/Db.h"
+#include "shared/HeldSave.h"
 #include "shared/Session.h"
 
 namespace mortuary::gen {
@@ -132,13 +133,16 @@ bool plan(db::Connection& c, const Session& s, qlonglong generator, int litres, 
     // Two plans at once meet as a deadlock; run again, the second finds the
     // first. The unique key on a generator's open plan stands behind it.
     try {
-        return db::inTransaction(c, [&] {
-            return c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
-                                         "select ?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp from dual "
-                                         "where not exists (select 1 from genevent where generat = ? and genwhat = 'FUEL PLAN' "
-                                         "and endtime < '1971-01-01')"),
-                          {generator, QString::number(litres), transport, s.UserName, generator}) == 1;
-        });
+        return held::inSaveIfWritten(
+            c,
+            [&] {
+                return c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, endtime, genuser, curtime) "
+                                             "select ?, 'FUEL PLAN', ?, ?, '1970-01-01', ?, current_timestamp from dual "
+                                             "where not exists (select 1 from genevent where generat = ? and genwhat = 'FUEL PLAN' "
+                                             "and endtime < '1971-01-01')"),
+                              {generator, QString::number(litres), transport, s.UserName, generator}) == 1;
+            },
+            [](bool planned) { return planned; });
     } catch (const db::Error& e) {
         if (e.code() != 1062) throw;
         return false;
@@ -163,9 +167,11 @@ qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlon
     // Held as the number, not as typed: done finds the request by these litres.
     const QString quan = QString::number(litres);
     if (key == 0) {
-        c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, gennote, genuser) values (?, 'Ech', ?, current_timestamp, ?, ?)"),
-               {generator, quan, where, s.UserName});
-        return qlonglong(c.lastInsertId());
+        return db::inSave(c, [&] {
+            c.exec(QStringLiteral("insert into genevent (generat, genwhat, quan, starttime, gennote, genuser) values (?, 'Ech', ?, current_timestamp, ?, ?)"),
+                   {generator, quan, where, s.UserName});
+            return qlonglong(c.lastInsertId());
+        });
     }
     // A request may change only while it is undecided and open.
     const quint64 n = c.exec(QStringLiteral("update genevent set quan = ?, starttime = current_timestamp, gennote = ?, genuser = ? "
@@ -229,11 +235,18 @@ bool confirm(db::Connection& c, const Session& s, qlonglong generator) {
 }
 
 std::optional<qlonglong> nextAuth(db::Connection& c, const QString& assetnr) {
-    // Handed out and moved on in one statement: two users never get one number.
-    if (c.exec(QStringLiteral("update generat set nextauth = last_insert_id(coalesce(nextauth, 1)) + 1 where assetnr = ? order by tranid limit 1"),
-               {assetnr}) != 1)
-        return std::nullopt;
-    return qlonglong(c.lastInsertId());
+    // Handed out and moved on in one statement: two users never get one
+    // number. Keyed, so that a lost answer is not a second number.
+    return held::inSaveIfWritten(
+        c,
+        [&]() -> std::optional<qlonglong> {
+            if (c.exec(QStringLiteral("update generat set nextauth = last_insert_id(coalesce(nextauth, 1)) + 1 where assetnr = ? "
+                                      "order by tranid limit 1"),
+                       {assetnr}) != 1)
+                return std::nullopt;
+            return qlonglong(c.lastInsertId());
+        },
+        [](const std::optional<qlonglong>& n) { return n.has_value(); });
 }
 
 std::vector<ServRow> services(db::Connection& c, qlonglong generator) {
@@ -274,10 +287,12 @@ qlonglong saveService(db::Connection& c, const Session& s, qlonglong generator, 
         p << v.parts[i] << v.amounts[i];
     }
     p << (v.repair ? QStringLiteral("Reps") : QStringLiteral("Serv")) << generator << runmin;
-    c.exec(QStringLiteral("insert into genserv set donedate = current_timestamp, servdate = ?, servby = ?, loangen = ?, retdate = ?, `user` = ?") +
-               slots + QStringLiteral(", servrep = ?, generat = ?, runmin = ?"),
-           p);
-    return qlonglong(c.lastInsertId());
+    return db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into genserv set donedate = current_timestamp, servdate = ?, servby = ?, loangen = ?, retdate = ?, `user` = ?") +
+                   slots + QStringLiteral(", servrep = ?, generat = ?, runmin = ?"),
+               p);
+        return qlonglong(c.lastInsertId());
+    });
 }
 
 void inspect(db::Connection& c, const Session& s, qlonglong generator, const QString& problems, const QString& fuel) {

@@ -80,14 +80,16 @@ bool number(const QString& s) {
 }
 
 void insert(db::Connection& c, const Reading& r) {
-    if (r.serverTime)
-        c.exec(QStringLiteral("insert into morttemp (`user`, `date`, branch, temp, temptime, surgep, surgeir, waterm, waterm2) "
-                              "values (?, current_timestamp, ?, ?, current_timestamp, ?, ?, ?, ?)"),
-               {r.user, r.site, r.temp, r.lights, r.ir, r.meter1, r.meter2});
-    else
-        c.exec(QStringLiteral("insert into morttemp (`user`, `date`, branch, temp, temptime, surgep, surgeir, waterm, waterm2) "
-                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {r.user, r.saved, r.site, r.temp, r.taken, r.lights, r.ir, r.meter1, r.meter2});
+    db::inSave(c, [&] {
+        if (r.serverTime)
+            c.exec(QStringLiteral("insert into morttemp (`user`, `date`, branch, temp, temptime, surgep, surgeir, waterm, waterm2) "
+                                  "values (?, current_timestamp, ?, ?, current_timestamp, ?, ?, ?, ?)"),
+                   {r.user, r.site, r.temp, r.lights, r.ir, r.meter1, r.meter2});
+        else
+            c.exec(QStringLiteral("insert into morttemp (`user`, `date`, branch, temp, temptime, surgep, surgeir, waterm, waterm2) "
+                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {r.user, r.saved, r.site, r.temp, r.taken, r.lights, r.ir, r.meter1, r.meter2});
+    });
 }
 
 std::optional<Latest> latest(db::Connection& c, const QString& site, const QDate& today) {

@@ -237,7 +237,12 @@ void MortTempPan::Button141Click() {
         T::insert(w.db(), r);
         Edit328->clear();
         saved();
-    });
+    }, {this, [&] {
+        Edit328->clear();
+        Label1671->setText(QStringLiteral("Saved"));
+        ui::setGreen(Label1671, true);
+        Label1671->show();
+    }});
 }
 
 void MortTempPan::Button142Click() {

@@ -14,8 +14,10 @@ bool record(db::Connection& c, const Session& s, const Fee& f) {
     bool digits = !amount.isEmpty();
     for (QChar ch : amount) digits = digits && ch.isDigit();
     if (!digits) return false;
-    c.exec(QStringLiteral("insert into bankfees (lidno, feesmonth, feesamount, description, operator) values (?, ?, ?, ?, ?)"),
-           {f.member, db::sqlDate(f.month), storedAmount(amount, f.cancel), f.description, s.UserName});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into bankfees (lidno, feesmonth, feesamount, description, operator) values (?, ?, ?, ?, ?)"),
+               {f.member, db::sqlDate(f.month), storedAmount(amount, f.cancel), f.description, s.UserName});
+    });
     return true;
 }
 

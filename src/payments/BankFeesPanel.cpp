@@ -102,7 +102,7 @@ void BankFeesPanel::FeesSaveClick() {
             return;
         }
         Label398->show();
-    });
+    }, {this, [&] { Label398->show(); }});
 }
 
 void BankFeesPanel::FeesCancelClick() {

@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
+#include "shared/HeldSave.h"
 #include "shared/Session.h"
 
 namespace deposits {
@@ -329,10 +330,16 @@ Refusal setStatus(db::Connection& c, const Session& s, qlonglong ref, const QStr
 QStringList addNote(db::Connection& c, const Session& s, qlonglong ref, const QString& text, const QDateTime& now) {
     if (text.trimmed().isEmpty()) return {};
     const QString who = s.UserName + QLatin1Char(' ') + stamp(now);
-    if (c.exec(QStringLiteral("update banki set notes = concat(coalesce(notes, ''), ?) where tranid = ?"),
-               {QStringLiteral("\r") + text + QStringLiteral("\r") + who, ref}) == 0)
-        return {};
-    return {text, who};
+    // Appended, so a second send after a lost answer would add it twice: keyed.
+    return held::inSaveIfWritten(
+        c,
+        [&]() -> QStringList {
+            if (c.exec(QStringLiteral("update banki set notes = concat(coalesce(notes, ''), ?) where tranid = ?"),
+                       {QStringLiteral("\r") + text + QStringLiteral("\r") + who, ref}) == 0)
+                return {};
+            return {text, who};
+        },
+        [](const QStringList& added) { return !added.isEmpty(); });
 }
 
 std::vector<Slip> slips(db::Connection& c, qlonglong ref) {
@@ -345,9 +352,11 @@ std::vector<Slip> slips(db::Connection& c, qlonglong ref) {
 }
 
 qlonglong attachSlip(db::Connection& c, const Session& s, qlonglong ref, const QByteArray& pdf) {
-    c.exec(QStringLiteral("insert into bankimag (`user`, datedone, banktran, imag1) values (?, current_timestamp, ?, ?)"),
-           {s.UserName, ref, pdf});
-    return qlonglong(c.lastInsertId());
+    return db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into bankimag (`user`, datedone, banktran, imag1) values (?, current_timestamp, ?, ?)"),
+               {s.UserName, ref, pdf});
+        return qlonglong(c.lastInsertId());
+    });
 }
 
 QByteArray slipBytes(db::Connection& c, qlonglong tranid) {

@@ -390,7 +390,12 @@ void DepositPanel::Button630Click() {
         for (const QString& line : added) Memo33->appendPlainText(line);
         Memo34->hide();
         Button630->setText(QStringLiteral("Update notes"));
-    });
+    }, {Memo34, [&] {
+        Memo34->hide();
+        Button630->setText(QStringLiteral("Update notes"));
+        const auto notes = w.db().query(QStringLiteral("select notes from banki where tranid = ?"), {ref()});
+        if (!notes.empty()) Memo33->setPlainText(notesText(notes.first().str(u"notes")));
+    }});
 }
 
 // --- scanned slips ---
@@ -436,7 +441,7 @@ void DepositPanel::Button633Click() {
         }
         deposits::attachSlip(w.db(), w.session, ref(), f.readAll());
         Panel182->hide();
-    });
+    }, {Panel182, [&] { Panel182->hide(); }});
 }
 
 void DepositPanel::Button634Click() {

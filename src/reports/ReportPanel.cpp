@@ -14,6 +14,7 @@
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "shared/CashRegister.h"
+#include "shared/HeldSave.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
@@ -358,67 +359,71 @@ void ReportPanel::Button27Click() {
 }
 
 void ReportPanel::Button198Click() {
-    Session& s = w.session;
-    s.touch();
-    if (!mayRecord(kRemoval)) return;
-    QString why;
-    const std::optional<qlonglong> amount = reports::removalAmount(Edit401->text(), &why);
-    if (!amount) {
-        dialogs::message(why);
-        return;
-    }
-    const QDateTime midnight(sysinfo::today(), QTime(0, 0));
-    QString refused;
-    try {
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        Session& s = w.session;
+        s.touch();
+        if (!mayRecord(kRemoval)) return;
         QString why;
-        const std::optional<reports::Cashier> chosen = chosenCashier(&why);
-        const QString cashier = chosen ? chosen->name : combobox17->currentText();
-        db::inSave(w.db(), [&] {
-            refused.clear();
-            // That cashier's row alone, not every row of the name.
-            auto u = chosen ? w.db().query(QStringLiteral("select branch, regremove, regremdate from users where tranid = ? for update"),
-                                           {chosen->tranid})
-                            : db::Result{};
-            if (u.empty()) {
-                refused = (why.isEmpty() ? QStringLiteral("no user is named \"%1\"").arg(cashier) : why);
-                refused = refused.left(1).toUpper() + refused.mid(1) + QStringLiteral(": nothing was recorded.");
-                return;
-            }
-            refused = allow::refusal(kRemoval, {allow::branch(s, u.first().str(u"branch"))});
-            if (!refused.isEmpty()) return;
-            // The first removal of a day replaces an earlier day's; later ones add to it.
-            const QDateTime last = u.first().dateTime(u"regremdate");
-            const qlonglong before = last.isValid() && last > midnight ? u.first().toInt(u"regremove") : 0;
-            // Checked against the day's takings inside the save, so that two supervisors cannot pass it together.
-            db::Params tp{midnight};
-            const QString own = cashregister::ownRows(chosen->name, chosen->branch, QStringLiteral("operator"),
-                                                      cashregister::memberBranchOf(QStringLiteral("lidkwit.lidno")), tp);
-            const qlonglong takings =
-                w.db()
-                    .query(QStringLiteral("select coalesce(sum(cast(bedrag as signed)), 0) as cash from lidkwit where datemod > ?") + own, tp)
-                    .first()
-                    .toInt(u"cash");
-            if (before + *amount > takings) {
-                refused = before == 0 ? QStringLiteral("R %1 is more than %2 took in today (R %3): nothing was recorded.")
-                                            .arg(*amount).arg(cashier).arg(takings)
-                                      : QStringLiteral("R %1 and the R %2 taken out earlier today are more than %3 took in today (R %4): "
-                                                       "nothing was recorded.")
-                                            .arg(*amount).arg(before).arg(cashier).arg(takings);
-                return;
-            }
-            w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where tranid = ?"),
-                        {before + *amount, sysinfo::now(), chosen->tranid});
-        });
-    } catch (const db::Error& e) {
-        w.reportError(e);
-        return;
-    }
-    if (!refused.isEmpty()) {
-        dialogs::message(refused);
-        return;
-    }
-    combobox17->setEditText(QString());
-    Edit401->clear();
+        const std::optional<qlonglong> amount = reports::removalAmount(Edit401->text(), &why);
+        if (!amount) {
+            dialogs::message(why);
+            return;
+        }
+        const QDateTime midnight(sysinfo::today(), QTime(0, 0));
+        QString refused;
+        {
+            QString why;
+            const std::optional<reports::Cashier> chosen = chosenCashier(&why);
+            const QString cashier = chosen ? chosen->name : combobox17->currentText();
+            // A refusal writes nothing and leaves no key that would read as recorded.
+            held::inSaveIfWritten(w.db(), [&] {
+                refused.clear();
+                // That cashier's row alone, not every row of the name.
+                auto u = chosen ? w.db().query(QStringLiteral("select branch, regremove, regremdate from users where tranid = ? for update"),
+                                               {chosen->tranid})
+                                : db::Result{};
+                if (u.empty()) {
+                    refused = (why.isEmpty() ? QStringLiteral("no user is named \"%1\"").arg(cashier) : why);
+                    refused = refused.left(1).toUpper() + refused.mid(1) + QStringLiteral(": nothing was recorded.");
+                    return false;
+                }
+                refused = allow::refusal(kRemoval, {allow::branch(s, u.first().str(u"branch"))});
+                if (!refused.isEmpty()) return false;
+                // The first removal of a day replaces an earlier day's; later ones add to it.
+                const QDateTime last = u.first().dateTime(u"regremdate");
+                const qlonglong before = last.isValid() && last > midnight ? u.first().toInt(u"regremove") : 0;
+                // Checked against the day's takings inside the save, so that two supervisors cannot pass it together.
+                db::Params tp{midnight};
+                const QString own = cashregister::ownRows(chosen->name, chosen->branch, QStringLiteral("operator"),
+                                                          cashregister::memberBranchOf(QStringLiteral("lidkwit.lidno")), tp);
+                const qlonglong takings =
+                    w.db()
+                        .query(QStringLiteral("select coalesce(sum(cast(bedrag as signed)), 0) as cash from lidkwit where datemod > ?") + own, tp)
+                        .first()
+                        .toInt(u"cash");
+                if (before + *amount > takings) {
+                    refused = before == 0 ? QStringLiteral("R %1 is more than %2 took in today (R %3): nothing was recorded.")
+                                                .arg(*amount).arg(cashier).arg(takings)
+                                          : QStringLiteral("R %1 and the R %2 taken out earlier today are more than %3 took in today (R %4): "
+                                                           "nothing was recorded.")
+                                                .arg(*amount).arg(before).arg(cashier).arg(takings);
+                    return false;
+                }
+                w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where tranid = ?"),
+                            {before + *amount, sysinfo::now(), chosen->tranid});
+                return true;
+            }, [](bool recorded) { return recorded; });
+        }
+        if (!refused.isEmpty()) {
+            dialogs::message(refused);
+            return;
+        }
+        combobox17->setEditText(QString());
+        Edit401->clear();
+    }, {TabMon, [&] {
+        combobox17->setEditText(QString());
+        Edit401->clear();
+    }});
 }
 
 void ReportPanel::CashDenClick() {

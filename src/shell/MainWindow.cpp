@@ -35,19 +35,6 @@
 
 namespace {
 
-// What an input control holds, or a null string for anything else.
-QString held(const QWidget* w) {
-    // The edit inside a list or a date field is part of it.
-    if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) return {};
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly() ? QString() : QStringLiteral("e") + e->text();
-    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->isReadOnly() ? QString() : QStringLiteral("m") + m->toPlainText();
-    if (auto* m = qobject_cast<const QTextEdit*>(w)) return m->isReadOnly() ? QString() : QStringLiteral("m") + m->toPlainText();
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return QStringLiteral("c") + c->currentText();
-    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (auto* d = qobject_cast<const QAbstractSpinBox*>(w)) return QStringLiteral("d") + d->text();
-    return {};
-}
-
 // A panel's title: its first bold caption, else its name.
 QString titleOf(const QWidget* panel) {
     for (QObject* o : panel->children())
@@ -73,7 +60,7 @@ public:
             if (QWidget* panel = panelOf(o); panel && !w_.touched_.count(panel)) {
                 Held h;
                 for (QWidget* c : panel->findChildren<QWidget*>())
-                    if (QString v = held(c); !v.isNull()) h.emplace_back(c, v);
+                    if (QString v = ui::entry(c); !v.isNull()) h.emplace_back(c, v);
                 w_.touched_[panel] = std::move(h);
             }
             break;
@@ -194,7 +181,7 @@ QStringList MainWindow::unsavedPanels() const {
     QStringList out;
     for (const auto& [panel, before] : touched_) {
         if (panel->isHidden()) continue;
-        const bool changed = std::any_of(before.begin(), before.end(), [](const auto& h) { return h.first && held(h.first) != h.second; });
+        const bool changed = std::any_of(before.begin(), before.end(), [](const auto& h) { return h.first && ui::entry(h.first) != h.second; });
         if (changed) out << titleOf(panel);
     }
     out.sort();

@@ -10,6 +10,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Files.h"
+#include "shared/HeldSave.h"
 
 Shell::~Shell() = default;
 
@@ -94,7 +95,9 @@ bool Shell::connectionReady() {
     }
 }
 
-bool Shell::guard(const char* name, const std::function<void()>& handler) {
+bool Shell::guard(const char* name, const std::function<void()>& handler) { return guard(name, handler, {}); }
+
+bool Shell::guard(const char* name, const std::function<void()>& handler, const HeldForm& held) {
     const db::WindowWork work;
     session.touch();
     const int depth = ui::pumpDepth();
@@ -102,9 +105,18 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     if (std::any_of(busy_.begin(), busy_.end(), waiting)) return false;
     // Only the outermost handler: an inner one may run inside a transaction.
     if (busy_.empty() && !connectionReady()) return false;
+    bool found = false;
     if (busy_.empty()) {
+        bool laterKept = false;
         try {
-            if (heldSaveFound(name)) return false;
+            switch (heldSave(name, held, laterKept)) {
+            case Held::None: break;
+            case Held::Unknown: return false;
+            case Held::Found:
+                if (!held.saved || laterKept) return false;
+                found = true;
+                break;
+            }
         } catch (const db::Error& e) {
             reportError(e);
             return false;
@@ -122,11 +134,16 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
         }
     } release{*this};
     try {
+        // The panel closes as after its own save.
+        if (found) {
+            afterSave(QStringLiteral("It is saved, but the screen was not read again"), held.saved);
+            return false;
+        }
         handler();
         return true;
     } catch (const db::Error& e) {
         if (outermost && e.outcomeUnknown() && !e.saveKey().isEmpty() && afterSave_.isEmpty()) {
-            heldSaves_[name] = e.saveKey();
+            heldSaves_[name] = {e.saveKey(), ui::entries(held.form)};
             report(QStringLiteral("It may have been saved: the database did not confirm it and cannot be asked yet. The next press of this "
                                   "button looks it up first and runs only if it is not on file.\nDetails: ") +
                    e.message());
@@ -139,20 +156,23 @@ bool Shell::guard(const char* name, const std::function<void()>& handler) {
     return false;
 }
 
-bool Shell::heldSaveFound(const char* name) {
+Shell::Held Shell::heldSave(const char* name, const HeldForm& form, bool& laterKept) {
     const auto held = heldSaves_.find(name);
-    if (held == heldSaves_.end()) return false;
-    const std::optional<bool> saved = db::SaveKey::lookUp(db(), held->second);
+    if (held == heldSaves_.end()) return Held::None;
+    const std::optional<bool> saved = db::SaveKey::lookUp(db(), held->second.key);
     if (!saved) {
         report(QStringLiteral("The earlier save of this button may have been saved: the database still cannot say. Nothing was done; "
                               "press again once the database can be reached."));
-        return true;
+        return Held::Unknown;
     }
+    const QStringList entries = std::move(held->second.entries);
     heldSaves_.erase(held);
-    if (!*saved) return false;   // not on file: the press runs
-    dialogs::message(QStringLiteral("The earlier save of this button was saved: it was looked up and found on file. Nothing was saved again; "
-                                    "press again for anything more."));
-    return true;
+    if (!*saved) return Held::None;   // not on file: the press runs
+    // Entries made since the held press are not that save's: they stay.
+    laterKept = form.form && ui::entries(form.form) != entries;
+    dialogs::message(QStringLiteral("The earlier save of this button was saved: it was looked up and found on file. Nothing was saved again") +
+                     (laterKept ? QStringLiteral(".\n") + held::kLaterKept : QStringLiteral("; press again for anything more.")));
+    return Held::Found;
 }
 
 bool Shell::savedSince(quint64 mark) {

@@ -147,6 +147,16 @@ public:
     // Before the outermost handler runs it makes sure the connection is alive,
     // reconnecting after a server restart or a lost connection.
     bool guard(const char* name, const std::function<void()>& handler);
+    // A handler's form and what the panel does after its save. A held save
+    // found on file at the next press is a save that stood: with the form's
+    // entries as the held press left them, `saved` runs in place of the
+    // handler; changed since, they stay on the form for the next press and
+    // the operator is told so.
+    struct HeldForm {
+        const QWidget* form = nullptr;
+        std::function<void()> saved;
+    };
+    bool guard(const char* name, const std::function<void()>& handler, const HeldForm& held);
     // The operator's rights as they stand in the users row (by its key): one
     // read per press, shared by every check of the outermost handler's run;
     // outside a handler, a read of its own. Session::storedRights calls it.
@@ -233,8 +243,13 @@ private:
     // A handler's save whose outcome stayed unknown and reached the guard:
     // its key, by the handler's name, looked up at that handler's next press
     // before it runs again.
-    std::unordered_map<std::string, QString> heldSaves_;
-    bool heldSaveFound(const char* name);
+    struct HeldSave {
+        QString key;
+        QStringList entries;   // the form's, as the held press left them
+    };
+    std::unordered_map<std::string, HeldSave> heldSaves_;
+    enum class Held { None, Found, Unknown };
+    Held heldSave(const char* name, const HeldForm& held, bool& laterKept);
     QStringList afterSave_;
     quint64 stoodMark_ = 0;
     bool ticking_ = false;

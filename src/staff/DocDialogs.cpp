@@ -251,7 +251,10 @@ void ReadLog::addOkClick() {
         say(status, QStringLiteral("%1 is added for %2.").arg(addDocument->currentText(), employee->text()), true);
         // The list shows the new entry at once.
         w.afterSave(QStringLiteral("The entry is added, but the list was not read again"), [&] { listReads(); });
-    });
+    }, {addPanel, [&] {
+        addPanel->hide();
+        listReads();
+    }});
 }
 
 void ReadLog::addCancelClick() {

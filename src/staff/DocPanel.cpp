@@ -530,7 +530,7 @@ void DocPanel::indexNewClick() {
         if (!indexEditorAllowed()) return;
         docs::addIndexEntry(w.db(), 39, indexNew->text());
         afterIndexChange();
-    });
+    }, {indexEditor, [&] { afterIndexChange(); }});
 }
 
 void DocPanel::indexEditClose() {

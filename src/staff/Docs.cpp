@@ -209,7 +209,9 @@ const QStringList& instructionIndex() {
 }
 
 void addIndexEntry(db::Connection& c, int group, const QString& text) {
-    c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (?, 1, ?)"), {group, text});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionENG) values (?, 1, ?)"), {group, text});
+    });
 }
 
 std::vector<IndexEntry> procedureIndexEntries(db::Connection& c) {
@@ -285,9 +287,11 @@ std::vector<Entry> entries(db::Connection& c, Kind k, const QString& employee) {
 }
 
 void assign(db::Connection& c, Kind k, const QString& employee, const QString& document) {
-    c.exec(QStringLiteral("insert into %1 (name, `date`, description, hsign, signdate) values (?, current_timestamp, ?, 'N', ?)")
-               .arg(QLatin1String(registerOf(k).log)),
-           {employee, document, kUnsigned});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into %1 (name, `date`, description, hsign, signdate) values (?, current_timestamp, ?, 'N', ?)")
+                   .arg(QLatin1String(registerOf(k).log)),
+               {employee, document, kUnsigned});
+    });
 }
 
 namespace {

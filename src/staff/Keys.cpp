@@ -213,9 +213,11 @@ QStringList branchNames(db::Connection& c) {
 }
 
 void addKey(db::Connection& c, const CatalogueKey& k) {
-    c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionAFR, GenericDescriptionENG, BranchDesc, origkey) "
-                          "values (40, 0, ?, ?, ?, ?)"),
-           {k.nr, k.description, k.branch, k.original});
+    db::inSave(c, [&] {
+        c.exec(QStringLiteral("insert into generics (GenGroupID, GenericID, GenericDescriptionAFR, GenericDescriptionENG, BranchDesc, origkey) "
+                              "values (40, 0, ?, ?, ?, ?)"),
+               {k.nr, k.description, k.branch, k.original});
+    });
 }
 
 edits::Values keyValues(const CatalogueKey& k) {

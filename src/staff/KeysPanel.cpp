@@ -290,7 +290,18 @@ void KeysPanel::Button434Click() {
             fillRemoval();
             fillOverview();
         });
-    });
+    }, {KeyAdmin, [&] {
+        if (Button434->text() == QLatin1String("Update")) {
+            KeyAdmin->hide();
+        } else {
+            KeyNr->clear();
+            KeyDesc->clear();
+            KeyBranch->setCurrentIndex(-1);
+            say(KeyStatus, QStringLiteral("Done"), true);
+        }
+        fillRemoval();
+        fillOverview();
+    }});
 }
 
 K::CatalogueKey KeysPanel::shownKey() const {

@@ -287,7 +287,10 @@ void TrainPanel::Button460Click() {
         docs::addIndexEntry(w.db(), 38, IndexText->text());
         IndexPanel->hide();
         w.afterSave(QStringLiteral("The index entry is added, but the list was not read again"), [&] { reset(true); });
-    });
+    }, {IndexPanel, [&] {
+        IndexPanel->hide();
+        reset(true);
+    }});
 }
 
 void TrainPanel::Button459Click() {

@@ -1,6 +1,7 @@
 #include "tombstones/Marketing.h"
 
 #include "platform/db/Db.h"
+#include "shared/HeldSave.h"
 
 namespace tombstones {
 
@@ -32,9 +33,15 @@ bool addNote(db::Connection& c, qlonglong tranid, const QString& header, const Q
         if (dontPhone) c.exec(QStringLiteral("update tombmark set dontphone = '1' where tranid = ?"), {tranid});
         return true;
     }
-    return c.exec(QStringLiteral("update tombmark set trancomm = concat(?, '\\n', ?, if(coalesce(trancomm, '') = '', '', concat('\\n', trancomm))), "
-                                 "dontphone = if(?, '1', dontphone) where tranid = ?"),
-                  {header, note, dontPhone ? 1 : 0, tranid}) > 0;
+    // Prepended, so a second send after a lost answer would add it twice: keyed.
+    return held::inSaveIfWritten(
+        c,
+        [&] {
+            return c.exec(QStringLiteral("update tombmark set trancomm = concat(?, '\\n', ?, if(coalesce(trancomm, '') = '', '', concat('\\n', trancomm))), "
+                                         "dontphone = if(?, '1', dontphone) where tranid = ?"),
+                          {header, note, dontPhone ? 1 : 0, tranid}) > 0;
+        },
+        [](bool added) { return added; });
 }
 
 }  // namespace tombstones

@@ -133,7 +133,10 @@ void TombPan::Button293Click() {
         }
         Panel121->hide();
         w.afterSave(QStringLiteral("The note is stored, but the call list was not read again"), [&] { fillMarketing(false); });
-    });
+    }, {Panel121, [&] {
+        Panel121->hide();
+        fillMarketing(false);
+    }});
 }
 
 void TombPan::Button292Click() {

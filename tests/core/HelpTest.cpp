@@ -10,6 +10,7 @@
 #include "core/VersionPanel.h"
 #include "shell/WelcomePanel.h"
 #include "support/Fixture.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -215,6 +216,21 @@ TEST_F(HelpTest, VersionInformationShowsTheHistoryAndWritesAnAuditRowEachTime) {
     }
     v->Button19->click();
     EXPECT_TRUE(v->isHidden());
+}
+
+// A new page, under each fault at its write: told truly, and the next OK
+// adds nothing twice.
+TEST_F(HelpTest, ANewPageIsAddedOnceUnderEachFault) {
+    auto w = loggedOn(false);
+    w->welcome->BitBtn20->click();
+    const QString file = picture(300, 900);
+    pressUnderEachFault(w->db(), dialogs,
+                        {{"new page",
+                          [&] {
+                              help->Button148->click();
+                              fill(QStringLiteral("Receipts"), QStringLiteral("Issuing a receipt"), file, QStringLiteral("2"), QStringLiteral("600"));
+                          },
+                          [&] { return help->Button152; }, QStringLiteral("select count(*) from systemhelp")}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/WelcomePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "support/Fixture.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -206,6 +207,29 @@ TEST_F(PasswordChangeTest, AlarmCodesShowLastAndPrevious) {
     EXPECT_EQ(w->get<AlarmCodePanel>()->Label2407->text(), QString());
     w->get<AlarmCodePanel>()->Button508Click();
     EXPECT_TRUE(w->get<AlarmCodePanel>()->isHidden());
+}
+
+// The new password with the branch's codes, under each fault at its COMMIT:
+// told truly, the panel offered again where it may not have been saved, and
+// the next press writes nothing twice.
+TEST_F(PasswordChangeTest, ANewPasswordIsSavedOnceUnderEachFault) {
+    sysinfo::setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    std::unique_ptr<MainWindow> w;
+    pressUnderEachFault([&]() -> db::Connection& { return w->db(); }, dialogs,
+                        {{"new password",
+                          [&] {
+                              w.reset();
+                              db().exec(QStringLiteral("delete from users"));
+                              w = atChangePanel(QString(141, QLatin1Char('1')));
+                              auto* p = w->get<ChangePassPanel>();
+                              p->Edit436->setText(QStringLiteral("73915"));
+                              p->Edit756->setText(QStringLiteral("4411"));
+                              p->Edit757->setText(QStringLiteral("5522"));
+                              p->Newpass->setText(QStringLiteral("pw47xy"));
+                              p->NewPass1->setText(QStringLiteral("pw47xy"));
+                          },
+                          [&] { return w->get<ChangePassPanel>()->ChangePassNow; },
+                          QStringLiteral("select count(*) from alarmcodes where Kind = 'Alarm'")}});
 }
 
 }  // namespace

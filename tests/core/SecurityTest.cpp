@@ -12,6 +12,7 @@
 #include "core/Security.h"
 #include "shell/WelcomePanel.h"
 #include "support/Fixture.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -395,6 +396,36 @@ TEST_F(SecurityTest, CodesListsTheAlarmAndSafeCodeHolders) {
     ASSERT_EQ(p.sg203->rowCount(), 4);
     for (int r = 1; r <= 3; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(p.sg203->cell(c, r), expected[r - 1][c]) << r << "," << c;
+}
+
+// A new operator and a password set, under each fault at their COMMIT: told
+// truly, and the next press writes nothing twice.
+TEST_F(SecurityTest, EachSaveIsMadeOnceUnderEachFault) {
+    Operator on;
+    on.code = QStringLiteral("ONLINE1");
+    on.name = QStringLiteral("On Line");
+    givenOperator(on);
+    auto w = openAs();
+    SecurityPanel& p = *w->get<SecurityPanel>();
+    int made = 0;
+    pressUnderEachFault(w->db(), dialogs,
+                        {{"new operator",
+                          [&] {
+                              p.NewUserClick();
+                              p.Edit766->setText(QStringLiteral("Anna Peterson"));
+                              p.Edit767->setText(QStringLiteral("APETER%1").arg(++made));
+                              p.Edit768->setText(QStringLiteral("xy"));
+                              choose(p.ComboBox308, QStringLiteral("Castry"));
+                          },
+                          [&] { return p.Button620; }, QStringLiteral("select count(*) from users where Code like 'APETER%'")},
+                         {"password",
+                          [&] {
+                              p.UserPassClick();
+                              choose(p.ComboBox13, QStringLiteral("On Line"));
+                              p.Edit10->setText(QStringLiteral("fresh12"));
+                          },
+                          [&] { return p.okpass; },
+                          QStringLiteral("select count(*) from accesslog where Description = 'Operator password changed : On Line'")}});
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "../members/MembersFixture.h"
 #include "funerals/ClaimNotPanel.h"
 #include "funerals/ClaimNotRules.h"
+#include "funerals/Repat.h"
 #include "platform/db/Db.h"
 #include "platform/print/Printers.h"
 #include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/WelcomePanel.h"
+#include "support/KeyedPresses.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -227,6 +229,31 @@ TEST_F(ClaimNotTest, TheNotificationPanelsLookWholeOnEveryScreen) {
         EXPECT_WHOLE(n);
         win.reset();
     }
+}
+
+// A new notification and a new repatriation claim, under each fault at their
+// write: told truly, and the next press writes nothing twice.
+TEST_F(ClaimNotTest, EachNewClaimIsWrittenOnceUnderEachFault) {
+    print::Recorder rec;
+    ClaimNot* n = openNotification();
+    auto* r = win->get<RepatClaimPan>();
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"notification",
+                          [&] {
+                              // The member's notification on file would open in its place.
+                              db().exec(QStringLiteral("delete from claimnotify"));
+                              win->action(QStringLiteral("ClaimNotification1"))->trigger();
+                              fill(n, QStringLiteral("Funeral"));
+                          },
+                          [&] { return n->SaveNot; }, QStringLiteral("select count(*) from claimnotify")},
+                         {"repatriation claim",
+                          [&] {
+                              m->Pages->setCurrentWidget(m->Claims);
+                              r->NewRepatClick();
+                              r->Edit9->setText(QStringLiteral("Thabo Mokoena"));
+                              r->ComboBox18->setCurrentIndex(1);
+                          },
+                          [&] { return r->SaveRepat; }, QStringLiteral("select count(*) from claimsrepat")}});
 }
 
 }  // namespace

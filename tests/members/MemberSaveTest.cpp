@@ -1,6 +1,12 @@
+#include <QtGui/QAction>
 #include <functional>
 
 #include "MembersFixture.h"
+#include "members/AlertsPanel.h"
+#include "members/NotesTab.h"
+#include "members/PolicySettingsPanel.h"
+#include "shared/HeldSave.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -11,6 +17,15 @@ protected:
     std::vector<db::Row> movements() {
         auto r = db().query(QStringLiteral("select * from lidbeweeg order by tranid"));
         return {r.begin(), r.end()};
+    }
+    // A member with its seventh alert shown, and the premiums of its plans and dependants.
+    void givenAlertedMember() {
+        givenPremium(1, 1, 0, 80, 8);
+        givenPremium(1, 2, 0, 120, 12);
+        givenPremium(1, 1, 2, 30, 3);
+        Member x;
+        x.flags = QStringLiteral("YNNNNNYNN");
+        givenMember(x);
     }
 };
 
@@ -171,15 +186,7 @@ TEST_F(MemberSaveTest, ASaveThatStoodIsToldSavedWhenTheConnectionGoesAfterIt) {
          },
          &MembersPanel::SaveMem, "select count(*) from lidbeweeg", "The member's details are saved, but the member was not read again"},
         {"dependant",
-         [&] {
-             m->AddDepenClick();
-             m->NewDIni->setText(QStringLiteral("Thabo"));
-             m->NewDSur->setText(QStringLiteral("Mokoena"));
-             m->NewDRel->setCurrentIndex(2);
-             m->NewDGend->setCurrentIndex(0);
-             m->NewDStatus->setCurrentIndex(2);
-         },
-         &MembersPanel::SaveDepen, "select count(*) from afhank", "The dependant is saved, but the list was not read again"},
+         [&] { typeDependant(QStringLiteral("Thabo")); }, &MembersPanel::SaveDepen, "select count(*) from afhank", "The dependant is saved, but the list was not read again"},
     };
     loginAs();
     givenPremium(1, 1, 0, 80, 8);
@@ -228,6 +235,135 @@ TEST_F(MemberSaveTest, AnOutageDuringTheAccountReadIsToldOnce) {
     ASSERT_TRUE(gone);
     EXPECT_EQ(dialogs.errors.size() + dialogs.messages.size(), 1) << (dialogs.errors + dialogs.messages).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(db().query(QStringLiteral("select count(*) from lidbeweeg")).first().value(0).toLongLong(), 0);
+}
+
+// Every member save a button makes, under each fault at its COMMIT (or at
+// its write where it had no key): told truly, and the next press writes
+// nothing twice.
+TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
+    loginAs();
+    givenCodes(14, {QStringLiteral("SPOUSE")});
+    givenAlertedMember();
+    auto* n = win->get<NotesTab>();
+    auto* a = win->get<AlertsPanel>();
+    auto* p = win->get<PolicySettingsPanel>();
+    int made = 0;
+    const auto member = [&] {
+        open(QStringLiteral("00001234"));
+        m->Pages->setCurrentWidget(m->Home);
+    };
+    pressUnderEachFault(
+        win->db(), dialogs,
+        {{"member",
+          [&] {
+              member();
+              m->PolType->setCurrentIndex(m->PolType->currentIndex() == 1 ? 0 : 1);
+              m->PolTypeChange();
+          },
+          [&] { return m->SaveMem; }, QStringLiteral("select count(*) from lidbeweeg")},
+         {"new dependant",
+          [&] {
+              member();
+              typeDependant(QStringLiteral("Thabo %1").arg(++made));
+          },
+          [&] { return m->SaveDepen; }, QStringLiteral("select count(*) from afhank")},
+         {"note",
+          [&] {
+              member();
+              m->Pages->setCurrentWidget(m->Notes);
+              m->NewNote->click();
+              n->NewDes->setText(QStringLiteral("Pens deduction"));
+          },
+          [&] { return n->BitBtn3; }, QStringLiteral("select count(*) from tblcomments")},
+         {"alert comment",
+          [&] {
+              member();
+              openAlertComments();
+              a->Edit260->setText(QStringLiteral("Read them"));
+          },
+          [&] { return a->AddCommAler; }, QStringLiteral("select count(*) from alert")},
+         {"premium row",
+          [&] {
+              win->action(QStringLiteral("PolicyInformation1"))->trigger();
+              p->NewPolSett->click();
+              typePremiumRow();
+          },
+          [&] { return p->OkNewPol; }, QStringLiteral("select count(*) from tblpremium")}});
+}
+
+// A save whose outcome stayed unknown, found on file at the next press: with
+// the entries as held, the panel closes as after its save; changed since,
+// what was entered stays, is told, and the press after saves it once.
+TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
+    loginAs();
+    givenAlertedMember();
+    auto* n = win->get<NotesTab>();
+    auto* a = win->get<AlertsPanel>();
+    const struct {
+        const char* what;
+        std::function<void()> ready;
+        QPushButton* button;
+        std::function<void()> enter;        // entered after the held press
+        std::function<QString()> entered;   // what the form holds
+        QWidget* form;
+        QString held, later;                // each once on file at the end
+    } cases[] = {
+        {"note",
+         [&] {
+             m->Pages->setCurrentWidget(m->Notes);
+             m->NewNote->click();
+             n->NewDes->setText(QStringLiteral("Pens deduction"));
+         },
+         n->BitBtn3, [&] { n->NewDes->setText(QStringLiteral("Card posted")); }, [&] { return n->NewDes->text(); }, m->NewNoteDes,
+         QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'"),
+         QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'")},
+        {"alert comment",
+         [&] {
+             openAlertComments();
+             a->Edit260->setText(QStringLiteral("Read them"));
+         },
+         a->AddCommAler, [&] { a->Edit260->setText(QStringLiteral("Read them again")); }, [&] { return a->Edit260->text(); }, m->Panel43,
+         QStringLiteral("select count(*) from alert where comments = 'Read them'"),
+         QStringLiteral("select count(*) from alert where comments = 'Read them again'")},
+        {"new dependant",
+         [&] {
+             m->Pages->setCurrentWidget(m->Home);
+             typeDependant(QStringLiteral("Thabo"));
+         },
+         m->SaveDepen, [&] { m->NewDIni->setText(QStringLiteral("Lerato")); }, [&] { return m->NewDIni->text(); }, m->NewDepen,
+         QStringLiteral("select count(*) from afhank where ini = 'Thabo'"), QStringLiteral("select count(*) from afhank where ini = 'Lerato'")},
+    };
+    for (const auto& k : cases) {
+        for (const bool since : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (since ? ", entered since" : ", as held"));
+            for (const char* t : {"tblcomments", "alert", "afhank"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+            open(QStringLiteral("00001234"));
+            k.ready();
+            const QString held = k.entered();
+            dialogs.errors.clear();
+            dialogs.messages.clear();
+            injectCommitFault(win->db(), CommitFault::Unknown);
+            k.button->click();
+            win->db().faults = nullptr;
+            ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
+            if (since) k.enter();
+            k.button->click();
+            const QString told = dialogs.messages.join(QLatin1Char('\n'));
+            EXPECT_TRUE(told.contains(QLatin1String("found on file"))) << told.toStdString();
+            EXPECT_EQ(told.contains(held::kLaterKept), since) << told.toStdString();
+            EXPECT_EQ(count(k.held), 1);
+            // As after its save: closed; entered since: open with the entries.
+            EXPECT_EQ(k.form->isHidden(), !since);
+            if (!since) continue;
+            EXPECT_NE(k.entered(), held);
+            k.button->click();
+            EXPECT_EQ(count(k.held), 1);
+            EXPECT_EQ(count(k.later), 1);
+            EXPECT_TRUE(k.form->isHidden());
+            EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 }  // namespace

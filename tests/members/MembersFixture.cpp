@@ -1,5 +1,10 @@
 #include "MembersFixture.h"
 
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+
+#include "members/PolicySettingsPanel.h"
+
 #include "shell/WelcomePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 
@@ -68,6 +73,35 @@ db::Row MembersTest::memberRow(const QString& tranid) {
 
 int MembersTest::count(const QString& sql, const db::Params& p) {
     return int(db().query(sql, p).first().value(0).toLongLong());
+}
+
+void MembersTest::typeDependant(const QString& name) {
+    m->AddDepenClick();
+    m->NewDIni->setText(name);
+    m->NewDSur->setText(QStringLiteral("Mokoena"));
+    m->NewDRel->setCurrentIndex(2);
+    m->NewDGend->setCurrentIndex(0);
+    m->NewDStatus->setCurrentIndex(2);
+}
+
+void MembersTest::openAlertComments() {
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m->alertLabels[6], &up);
+    ASSERT_FALSE(m->Panel43->isHidden());
+}
+
+void MembersTest::typePremiumRow() {
+    auto* p = win->get<PolicySettingsPanel>();
+    ui::choose(p->PolOrg, QStringLiteral("Brenvale"));
+    ui::choose(p->PolGroup, QStringLiteral("Plan A"));
+    ui::choose(p->PoloTipe, QStringLiteral("SPOUSE"));
+    p->PolAgeFrom->setText(QStringLiteral("1"));
+    p->PolAgeTo->setText(QStringLiteral("21"));
+    p->PolPrem->setText(QStringLiteral("R 25.00"));
+    p->PolActive->setText(QStringLiteral("6"));
+    p->PolContr->setText(QStringLiteral("R  1.25"));
+    p->PolComm->setText(QStringLiteral("R 10.50"));
+    p->PolCover->setText(QStringLiteral("R 3000"));
 }
 
 }  // namespace testing_hvx

@@ -62,6 +62,12 @@ protected:
     static void openOn(MainWindow& desk, const QString& number);
     db::Row memberRow(const QString& tranid);
     int count(const QString& sql, const db::Params& p = {});
+    // Opens the new dependant's form of the open member and fills it.
+    void typeDependant(const QString& name);
+    // Opens the comments of the open member's seventh alert (shown).
+    void openAlertComments();
+    // Types a new premium row (a Brenvale plan A spouse) on the policy settings panel.
+    void typePremiumRow();
 
     std::unique_ptr<MainWindow> win;
     MembersPanel* m = nullptr;

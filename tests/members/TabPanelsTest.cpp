@@ -289,16 +289,7 @@ TEST_F(TabPanelsTest, PolicySettingsListAddAndChangeRows) {
     EXPECT_TRUE(p->NewPolNow);
     p->OkNewPol->click();
     EXPECT_FALSE(p->Label359->isHidden());
-    ui::choose(p->PolOrg, QStringLiteral("Brenvale"));
-    ui::choose(p->PolGroup, QStringLiteral("Plan A"));
-    ui::choose(p->PoloTipe, QStringLiteral("SPOUSE"));
-    p->PolAgeFrom->setText(QStringLiteral("1"));
-    p->PolAgeTo->setText(QStringLiteral("21"));
-    p->PolPrem->setText(QStringLiteral("R 25.00"));
-    p->PolActive->setText(QStringLiteral("6"));
-    p->PolContr->setText(QStringLiteral("R  1.25"));
-    p->PolComm->setText(QStringLiteral("R 10.50"));
-    p->PolCover->setText(QStringLiteral("R 3000"));
+    typePremiumRow();
     p->OkNewPol->click();
     EXPECT_TRUE(p->NewPol->isHidden());
     EXPECT_EQ(p->PolGrid->cell(0, 2), "Brenvale");

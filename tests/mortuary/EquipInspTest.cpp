@@ -6,10 +6,12 @@
 #include "EquipFixture.h"
 #include "mortuary/EquipInsp.h"
 #include "mortuary/EquipInspPanel.h"
+#include "mortuary/MortTempPanel.h"
 #include "platform/print/Printers.h"
 #include "platform/print/Recording.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "support/Cups.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -183,6 +185,43 @@ TEST_F(EquipInspTest, GazeboReportReadsBackFromARealQueue) {
     ASSERT_NE(pdf.find(QStringLiteral("Canvas faded")), nullptr);
     ASSERT_NE(pdf.find(QStringLiteral("ready to be utilized by the company.")), nullptr);
     EXPECT_LT(pdf.find(QStringLiteral("Canvas faded"))->box.top(), pdf.find(QStringLiteral("Chairs fine"))->box.top());
+}
+
+// The inspections and the temperature reading, under each fault at their
+// write: told truly, and the next press stores nothing twice.
+TEST_F(EquipInspTest, EachIsStoredOnceUnderEachFault) {
+    print::Recorder rec;
+    open();
+    picture();
+    auto* p = win->get<LowerInspPan>();
+    auto* g = win->get<GazeboPan>();
+    auto* t = win->get<MortTempPan>();
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"lowering machine",
+                          [=] {
+                              p->LoweringMachines1Click();
+                              p->ComboBox130->setEditText(QStringLiteral("LD-1"));
+                              for (int i = 0; i < 11; ++i) p->edits[size_t(i)]->setText(QStringLiteral("Yes"));
+                          },
+                          [=] { return p->Button294; }, QStringLiteral("select count(*) from lowercheck")},
+                         {"gazebo",
+                          [=] {
+                              g->Gazebo1Click();
+                              g->ComboBox131->setEditText(QStringLiteral("GZ-01"));
+                              g->richedit33->setPlainText(QStringLiteral("None"));
+                              g->richedit34->setPlainText(QStringLiteral("None"));
+                          },
+                          // The form stays: each Save records a further inspection by design.
+                          [=] { return g->Button297; }, QStringLiteral("select count(*) from gazinsp"), false},
+                         {"temperature",
+                          [=] {
+                              t->MortuaryTemp1Click();
+                              t->Edit328->setText(QStringLiteral("2"));
+                              t->ComboBox156->setEditText(QStringLiteral("Y"));
+                              t->ComboBox156Change();
+                              t->Edit637->setText(QStringLiteral("5000"));
+                          },
+                          [=] { return t->Button141; }, QStringLiteral("select count(*) from morttemp")}});
 }
 
 }  // namespace

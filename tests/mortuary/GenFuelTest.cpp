@@ -6,6 +6,7 @@
 #include "mortuary/Generators.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/KeyedPresses.h"
 #include "support/Race.h"
 
 using namespace testing_hvx;
@@ -213,6 +214,46 @@ TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {
     openFuel(QStringLiteral("Anna Borelo"));
     EXPECT_TRUE(p->Label119Key->text().isEmpty());
     EXPECT_TRUE(p->Button485->isEnabled());
+}
+
+// The plan, the exchange request, a new service and the authorisation
+// number, under each fault at their write: told truly, and the next press
+// writes nothing twice and gives no second number.
+TEST_F(GenFuelTest, EachIsWrittenOnceUnderEachFault) {
+    openFuel();
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"plan",
+                          [&] {
+                              db().exec(QStringLiteral("delete from genevent where genwhat = 'FUEL PLAN'"));
+                              p->Button287Click();
+                              p->Edit529->setText(QStringLiteral("50"));
+                          },
+                          [&] { return p->Button323; }, QStringLiteral("select count(*) from genevent where genwhat = 'FUEL PLAN'")},
+                         {"exchange request",
+                          [&] {
+                              db().exec(QStringLiteral("update genevent set echdone = 'Yes' where genwhat = 'Ech'"));
+                              p->Button287Click();
+                              p->Edit530->setText(QStringLiteral("20"));
+                          },
+                          [&] { return p->Button485; }, QStringLiteral("select count(*) from genevent where genwhat = 'Ech'")},
+                         {"new service",
+                          [&] {
+                              p->Button489->click();
+                              p->Button495->click();
+                              p->Edit656->setText(QStringLiteral("Borelo Motors"));
+                          },
+                          [&] { return p->Button493; }, QStringLiteral("select count(*) from genserv")}});
+    win.reset();
+    open(user(QStringLiteral("Hanna Office"), QStringLiteral("Head Office")));
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"authorisation number",
+                          [&] {
+                              p->ComboBox206->setCurrentIndex(p->ComboBox206->findText(QStringLiteral("GEN-1")));
+                              ASSERT_GE(p->ComboBox206->currentIndex(), 0);
+                          },
+                          // Each press hands out the next number by design.
+                          [&] { return p->Button486; }, QStringLiteral("select coalesce(nextauth, 1) from generat where assetnr = 'GEN-1'"),
+                          false}});
 }
 
 }  // namespace

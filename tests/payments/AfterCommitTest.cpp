@@ -16,6 +16,7 @@
 #include "payments/DepositPanel.h"
 #include "payments/NameCorrectionPanel.h"
 #include "platform/pdf/Pdf.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -254,6 +255,44 @@ TEST_F(AfterCommitTest, ANewBankBookWhoseOutcomeStayedUnknownIsLookedUpBeforeAno
         EXPECT_EQ(b->ComboBox310->currentIndex(), -1);
         db().exec(QStringLiteral("delete from accesslog"));
     }
+}
+
+// The saves that wrote without a key: under each fault at their write, what
+// is on file and what is told agree, and the next press writes nothing twice.
+TEST_F(AfterCommitTest, SavesOnceUnderEachFault) {
+    cashier();
+    db().exec(QStringLiteral("insert into banki (branch, `user`, banktot) values ('Borelo', 'Ann', '10.00')"));
+    auto* b = win->get<DepositPanel>();
+    auto* f = win->get<BankFeesPanel>();
+    auto* a = win->get<AccountsTab>();
+    const auto openDeposit = [=, this] {
+        menu("Banking1");
+        b->StringGrid16->click(0, 1);
+        ASSERT_FALSE(b->Panel181->isHidden());
+    };
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"bank fee",
+                          [=] {
+                              a->Button21->click();
+                              f->FeesAmount->setText(QStringLiteral("25"));
+                          },
+                          // The panel stays open and each Save records a further fee by design.
+                          [=] { return f->FeesSave; }, QStringLiteral("select count(*) from bankfees"), false},
+                         {"deposit note",
+                          [=] {
+                              openDeposit();
+                              if (b->Memo34->isHidden()) b->Button630->click();
+                              b->Memo34->setPlainText(QStringLiteral("Counted twice"));
+                          },
+                          [=] { return b->Button630; },
+                          QStringLiteral("select (length(notes) - length(replace(notes, 'Counted twice', ''))) div 13 from banki")},
+                         {"deposit slip",
+                          [=, this] {
+                              openDeposit();
+                              b->Button631->click();
+                              b->Edit783->setText(slipFile());
+                          },
+                          [=] { return b->Button633; }, QStringLiteral("select count(*) from bankimag")}});
 }
 
 }  // namespace

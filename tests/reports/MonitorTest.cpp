@@ -8,6 +8,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/ReportPanel.h"
 #include "support/Fixture.h"
+#include "support/KeyedPresses.h"
 
 using namespace testing_hvx;
 
@@ -279,6 +280,23 @@ TEST_F(MonitorTest, TheTimerRefreshesTheCashColumn) {
     tick(*w);
     EXPECT_EQ(column(r, 2).mid(0, 3), (QStringList{"R 300", "R 40", "R 7"}));
     EXPECT_EQ(r.Label722->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
+}
+
+// Money removed, under each fault at its COMMIT: told truly, and the next
+// press counts the removal once.
+TEST_F(MonitorTest, MoneyRemovedIsCountedOnceUnderEachFault) {
+    cashier("Cash One", "Borelo");
+    db().exec(QStringLiteral("insert into lidkwit (KWITNO, BEDRAG, Operator, datemod) values ('1001', '5000', 'Cash One', ?)"),
+              {QDateTime(kDay, QTime(8, 0))});
+    auto w = openMonitor();
+    ReportPanel& r = *w->get<ReportPanel>();
+    pressUnderEachFault(w->db(), dialogs,
+                        {{"money removed",
+                          [&] {
+                              r.combobox17->setCurrentIndex(r.combobox17->findText(QStringLiteral("Cash One")));
+                              r.Edit401->setText(QStringLiteral("100"));
+                          },
+                          [&] { return r.Button198; }, QStringLiteral("select coalesce(regremove, 0) div 100 from users where name = 'Cash One'")}});
 }
 
 }  // namespace

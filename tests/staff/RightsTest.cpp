@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "StaffFixture.h"
+#include "support/KeyedPresses.h"
 #include "platform/print/Printers.h"
 #include "staff/ComplaintPanel.h"
 #include "staff/Complaints.h"
@@ -660,5 +661,56 @@ size_t pressNamed(const char* name) {
 
 INSTANTIATE_TEST_SUITE_P(Staff, RightsReadTest, ::testing::Values(pressNamed("KeyGive"), pressNamed("ComplaintSave"), pressNamed("ManualCreate")),
                          [](const ::testing::TestParamInfo<size_t>& i) { return std::string(kPresses[i.param].name); });
+
+// The index entries, a document to read and a new key, under each fault at
+// their write: told truly, and the next press writes nothing twice.
+class KeyedPressTest : public RightsTest {};
+
+TEST_F(KeyedPressTest, EachIsWrittenOnceUnderEachFault) {
+    logIn();
+    win->session.config.set(QStringLiteral("OpIndexEditors"), QStringLiteral("John Smith"));
+    givenUser(kAnn, QStringLiteral("Borelo"));
+    int made = 0;
+    const auto next = [&made](const char* text) { return QString::fromLatin1(text).arg(++made); };
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"key",
+                          [&] {
+                              KeysPanel& k = keys();
+                              k.Button427->click();
+                              k.KeyNr->setText(next("K%1"));
+                              k.KeyDesc->setText(QStringLiteral("Spare gate"));
+                              pick(k.KeyBranch, QStringLiteral("Borelo"));
+                          },
+                          [&] { return panel<KeysPanel>().Button434; }, QStringLiteral("select count(*) from generics where GenGroupID = 40")},
+                         {"procedure index entry",
+                          [&] {
+                              auto& op = panel<staff::OpPanel>();
+                              op.ReadOP1Click();
+                              op.Button465->click();
+                              op.indexNew->setText(next("%1 Funeral Checklists"));
+                          },
+                          [&] { return panel<staff::OpPanel>().Button469; },
+                          QStringLiteral("select count(*) from generics where GenGroupID = 39")},
+                         {"manual index entry",
+                          [&] {
+                              auto& m = manuals();
+                              m.Button461->click();
+                              m.IndexText->setText(next("Family care %1"));
+                          },
+                          [&] { return panel<staff::TrainPanel>().Button460; },
+                          QStringLiteral("select count(*) from generics where GenGroupID = 38")},
+                         {"document to read",
+                          [&] {
+                              const QString doc = next("6.%1 Dials");
+                              givenDoc("ops", doc);
+                              auto& op = panel<staff::OpPanel>();
+                              op.ReadOP1Click();
+                              op.OpLogs->click();
+                              chooseEmployee(*op.log, kAnn);
+                              op.log->add->click();
+                              pick(op.log->addDocument, doc);
+                          },
+                          [&] { return panel<staff::OpPanel>().log->addOk; }, QStringLiteral("select count(*) from opsread")}});
+}
 
 }  // namespace

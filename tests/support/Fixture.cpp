@@ -99,11 +99,20 @@ WithoutUniqueKey::~WithoutUniqueKey() {
     }
 }
 
-void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls) {
+namespace {
+// A write sent outside any transaction: it commits as it is answered.
+bool writtenAlone(db::Connection& c, const QString& sql) {
+    static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|replace)\\s"), QRegularExpression::CaseInsensitiveOption);
+    return c.transactionDepth() == 0 && write.match(sql).hasMatch() && !sql.contains(QLatin1String("into accesslog"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls, bool alone) {
     const bool unknown = f == CommitFault::Unknown || f == CommitFault::UnknownNotSent;
     if (unknown) c.settings().outcomeWaitMs = 300;
-    c.faults = [f, unknown, calls](bool after, const QString& sql) {
-        const bool commits = sql == QLatin1String("COMMIT") || std::any_of(calls.begin(), calls.end(), [&](const QString& p) {
+    c.faults = [f, unknown, calls, alone, &c](bool after, const QString& sql) {
+        const bool commits = sql == QLatin1String("COMMIT") || (alone && writtenAlone(c, sql)) ||
+                             std::any_of(calls.begin(), calls.end(), [&](const QString& p) {
                                  return sql.startsWith(QStringLiteral("call ") + p + QLatin1Char('('));
                              });
         if (commits) return after == (f == CommitFault::Lost || f == CommitFault::Unknown);
@@ -136,11 +145,7 @@ void dropAfterSave(db::Connection& c) {
             return true;
         }
         if (*state != Before || !after) return false;
-        static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|replace)\\s"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        const bool alone = c.transactionDepth() == 0 && write.match(sql).hasMatch() &&
-                           !sql.contains(QLatin1String("into accesslog"), Qt::CaseInsensitive);
-        if (sql == QLatin1String("COMMIT") || alone) *state = Stood;
+        if (sql == QLatin1String("COMMIT") || writtenAlone(c, sql)) *state = Stood;
         return false;
     };
 }

@@ -48,7 +48,9 @@ private:
 enum class CommitFault { Lost, NotSent, Unknown, UnknownNotSent };
 // Drops the connection at the fault (every COMMIT until c.faults is cleared).
 // `calls`: procedures that commit inside; a call of one is a COMMIT too.
-void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls = {});
+// `alone`: a write outside any transaction is a COMMIT too (a save that
+// writes without a key meets the fault as its keyed form would).
+void injectCommitFault(db::Connection& c, CommitFault f, const QStringList& calls = {}, bool alone = false);
 // Drops the connection once, as the first statement after the next COMMIT
 // is sent: the save stands and what follows it meets a lost connection.
 // `commits`: how statements that commit by themselves begin (the call of a

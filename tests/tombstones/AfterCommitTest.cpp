@@ -11,6 +11,7 @@
 #include "TombFixture.h"
 #include "platform/print/Printers.h"
 #include "shared/Session.h"
+#include "support/KeyedPresses.h"
 #include "tombstones/StepPanel.h"
 
 using namespace testing_hvx;
@@ -48,13 +49,11 @@ protected:
     }
 };
 
-// Statements that commit by themselves: the saves' procedures, and the
-// writes that run outside a transaction.
+// Statements that commit by themselves: the saves' procedures.
 const QStringList kCommits = {QStringLiteral("call tombstone_new("),    QStringLiteral("call tombstone_update("),
                               QStringLiteral("call tombstone_authorise("), QStringLiteral("call tombstone_receipt("),
                               QStringLiteral("call tombauth_issue("),   QStringLiteral("call stoneimage_add("),
-                              QStringLiteral("call tombstone_search("),
-                              QStringLiteral("update tombmark")};
+                              QStringLiteral("call tombstone_search(")};
 
 void confirm(TombPan& t, QPushButton* step) {
     t.Button275->click();
@@ -294,6 +293,24 @@ TEST_F(AfterCommitTest, AReturnedStonesAuditRowStandsOnlyWithItsDecision) {
     ASSERT_FALSE(dialogs.messages.isEmpty());
     EXPECT_EQ(dialogs.messages.last(), QStringLiteral("This stone was decided already under your name (Dump); nothing was changed."));
     EXPECT_EQ(one(QStringLiteral("select count(*) from accesslog where Description like '%: Twice'")), QStringLiteral("0"));
+}
+
+// The marketing note is prepended: under each fault at its write, what is on
+// file and what is told agree, and the next press adds it once.
+TEST_F(AfterCommitTest, AMarketingNoteIsAddedOnceUnderEachFault) {
+    db().exec(QStringLiteral("insert into funeral (DecId, DeathDate, StoneDesc, ReportName, ReportRel, ReportPhone, DecName, Branch) "
+                             "values ('6501015800010', '2025-01-10 08:00', '', 'Lerato Dube', 'Daughter', '0825550100', 'Call Me', 'Borelo')"));
+    TombPan& t = open(QStringLiteral("Head Office"), QString(141, QLatin1Char('1')), QStringLiteral("Tobi Varnell"));
+    pressUnderEachFault(win->db(), dialogs,
+                        {{"marketing note",
+                          [&] {
+                              t.TombStClick();
+                              t.Button291->click();
+                              t.sg31->click(1, 1);
+                              t.MarkNote->setText(QStringLiteral("Family will phone back"));
+                          },
+                          [&] { return t.Button293; },
+                          QStringLiteral("select (length(trancomm) - length(replace(trancomm, 'Family will phone back', ''))) div 22 from tombmark")}});
 }
 
 }  // namespace

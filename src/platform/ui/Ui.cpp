@@ -12,8 +12,10 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
 #include <algorithm>
 #include <utility>
 
@@ -159,6 +161,27 @@ QString captionOf(const QWidget* control) {
             return caption;
         }
     return {};
+}
+
+QString entry(const QWidget* w) {
+    // The edit inside a list or a date field is part of it.
+    if (qobject_cast<const QComboBox*>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox*>(w->parentWidget())) return {};
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly() ? QString() : QStringLiteral("e") + e->text();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->isReadOnly() ? QString() : QStringLiteral("m") + m->toPlainText();
+    if (auto* m = qobject_cast<const QTextEdit*>(w)) return m->isReadOnly() ? QString() : QStringLiteral("m") + m->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return QStringLiteral("c") + c->currentText();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* d = qobject_cast<const QAbstractSpinBox*>(w)) return QStringLiteral("d") + d->text();
+    return {};
+}
+
+QStringList entries(const QWidget* root) {
+    QStringList out;
+    if (!root) return out;
+    if (QString v = entry(root); !v.isNull()) out << v;
+    for (const QWidget* w : root->findChildren<QWidget*>())
+        if (QString v = entry(w); !v.isNull()) out << v;
+    return out;
 }
 
 void fitLabel(QLabel* l) {

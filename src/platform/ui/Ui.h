@@ -81,6 +81,11 @@ QLabel* placeCaptionLeft(QWidget* parent, const QString& caption, QWidget* contr
 // The caption placed beside a control (placeCaptionLeft), as it reads now,
 // without its closing colon; empty when it has none.
 QString captionOf(const QWidget* control);
+// What an input control holds, or a null string for anything else (a
+// read-only field, the edit inside a list or a date field).
+QString entry(const QWidget* control);
+// What root and every input control under it hold, in the order of the tree.
+QStringList entries(const QWidget* root);
 template <class W>
 W* captionLeft(QWidget* parent, const QString& caption, W* control) {
     placeCaptionLeft(parent, caption, control);
