@@ -110,7 +110,7 @@ void TrainPanel::reset(bool audit) {
     StringGrid10->fill(docs::manuals(w.db(), w.session.UserBranch, StringGrid10->block()));
     ListPanel->show();
     ListPanel->raise();
-    Button444->setVisible(admin);
+    shows::visible(Button444, w.session, rights::Administers);
 }
 
 void TrainPanel::raningManual1Click() {

@@ -231,13 +231,13 @@ TEST_F(RightsTest, AnUnauthorisedTripIsSavedOnlyByWhoMayAuthoriseIt) {
     t->ripAuth1Click();
     t->sg34SelectCell(0, 1);
     ASSERT_EQ(t->Label1373, id);
-    // Withdrawn after the trip was shown: the save asks again.
-    win->session.SecureString[fleet::trips::kAuthRight] = QLatin1Char('0');
+    // Withdrawn in the users row after the trip was shown: the save asks again.
+    storeRights(win->session.userId, {fleet::trips::kAuthRight}, false);
     t->Edit297->setText(QStringLiteral("Sipho Dlamini"));
     t->Button104Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from trip where deceased = 'Sipho Dlamini'")), 0);
     EXPECT_EQ(t->Label1777->text(), QStringLiteral("You may not save this trip: it is not authorised and you may not authorise it (rights 130 or 140)."));
-    win->session.SecureString[fleet::trips::kAuthRight] = QLatin1Char('1');
+    storeRights(win->session.userId, {fleet::trips::kAuthRight}, true);
     t->Button104Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from trip where deceased = 'Sipho Dlamini'")), 1);
 }
