@@ -212,10 +212,14 @@ bool SecurityPanel::eventFilter(QObject* o, QEvent* e) {
 
 bool SecurityPanel::allowed(bool logOffToo) const {
     const Session& s = w.session;
-    const QString why = logOffToo ? allow::anyRight(s, {kCreateUsers, kLogOffUsers}) : allow::right(s, kCreateUsers);
-    if (why.isEmpty()) return true;
-    dialogs::error(allow::refusal(QStringLiteral("administer operators"), {why}));
-    return false;
+    // Asked under the guard: a failed read of the rights is told as the database's error, and nothing is done.
+    bool may = false;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString why = logOffToo ? allow::anyRight(s, {kCreateUsers, kLogOffUsers}) : allow::right(s, kCreateUsers);
+        may = why.isEmpty();
+        if (!may) dialogs::error(allow::refusal(QStringLiteral("administer operators"), {why}));
+    });
+    return may;
 }
 
 void SecurityPanel::SecureClick() {

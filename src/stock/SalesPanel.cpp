@@ -227,12 +227,12 @@ void SalesPan::SalesGridSelectCell(int, int row) {
 void SalesPan::OkSaleClick() {
     Session& s = w.session;
     s.touch();
-    if (!stock::grantedNow(s, sales::kCashSales)) return refuse(sales::text::kNoRight);
-    if (lines_.empty()) return refuse(sales::text::kNoLines);
-    const auto received = sales::receivedCents(Edit60->text());
-    if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);
-    SaleRefusal->hide();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!stock::grantedNow(s, sales::kCashSales)) return refuse(sales::text::kNoRight);
+        if (lines_.empty()) return refuse(sales::text::kNoLines);
+        const auto received = sales::receivedCents(Edit60->text());
+        if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);
+        SaleRefusal->hide();
         sales::Sold sold;
         switch (stock::save(w, hold_, QStringLiteral("The sale"), [&] { sold = sales::sell(w.db(), s, lines_); })) {
         case stock::Ran::Saved: break;

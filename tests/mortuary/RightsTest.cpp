@@ -1,0 +1,95 @@
+// Every writing press of the mortuary asks its right of the users row as it
+// stands at the press, not of the login's copy.
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateTimeEdit>
+
+#include "BodyFixture.h"
+#include "mortuary/CoffinInspPanel.h"
+#include "mortuary/LowerPanel.h"
+#include "mortuary/LowerRules.h"
+#include "platform/db/Db.h"
+#include "support/RightsTable.h"
+
+using namespace testing_hvx;
+
+namespace {
+
+class MortuaryRightsTest : public BodyTest {
+protected:
+    qlonglong count(const QString& sql) { return db().query(sql).first().value(0).toLongLong(); }
+};
+
+TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
+    const QString tag = QStringLiteral("PBO0000001");
+    givenBody({.tag = tag});
+    givenReceipt(tag, QDate(2024, 6, 1));
+    givenMember(QStringLiteral("00001234"), QStringLiteral("5001015009081"), QStringLiteral("1"));
+    db().exec(QStringLiteral("update branch set funbr = 'Y' where branchname = 'Head Office'"));
+    db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand) values ('CF001', 'Head Office', 'Casket CF001', 1)"));
+    db().exec(QStringLiteral("insert into stockitem (stockcode, branch, itemnr) values ('CF001', 'Head Office', 'H-11')"));
+    open();
+    auto* coffins = win->get<CoffinInspPan>();
+    auto* lower = win->get<LowerPan>();
+    const auto select = [&](int column) { p->BG1SelectCell(column, row(tag)); };
+    const QString bodies = QStringLiteral("You may not change bodies: the right \"Bodies\" is not granted.");
+    const auto bodyLine = [&] { return p->BodMsg->text(); };
+    const std::vector<RightCase> cases = {
+        {"body move", {53}, bodies, [&] { select(0); }, [&] { p->ChBod->click(); },
+         [&] { return count(QStringLiteral("select (scan2 is not null) + (scan3 is not null) + (scan4 is not null) from body where bodytag = 'PBO0000001'")); },
+         bodyLine},
+        {"body name", {53}, bodies,
+         [&] {
+             select(1);
+             p->Edit173->setText(QStringLiteral("Jan Smith"));
+             p->Edit174->setText(QStringLiteral("4405125087099"));
+         },
+         [&] { p->OkName->click(); }, [&] { return count(QStringLiteral("select count(*) from body where name = 'Jan Smith'")); }, bodyLine},
+        {"body policy", {53}, bodies,
+         [&] {
+             select(6);
+             p->Edit178->setText(QStringLiteral("00001234"));
+         },
+         [&] { p->OkBodpol->click(); }, [&] { return count(QStringLiteral("select count(*) from body where ismember = '00001234'")); }, bodyLine},
+        {"body branch", {53}, bodies,
+         [&] {
+             select(3);
+             pick(p->ComboBox32, QStringLiteral("Castry"));
+         },
+         [&] { p->OkTranBod->click(); }, [&] { return count(QStringLiteral("select count(*) from body where branch = 'Castry'")); }, bodyLine},
+        {"new body", {53}, bodies,
+         [&] {
+             p->newBodClick();
+             p->Edit177->setText(QStringLiteral("PBO0000009"));
+             p->Edit175->setText(QStringLiteral("Piet Smit"));
+             p->Edit176->setText(QStringLiteral("4405125087085"));
+             pick(p->ComboBox31, QStringLiteral("Borelo"));
+             p->BD1->setDateTime(QDateTime(QDate(2024, 6, 29), QTime(14, 5)));
+         },
+         [&] { p->OKNewBod->click(); }, [&] { return count(QStringLiteral("select count(*) from body")); }, bodyLine},
+        {"coffin inspection", {124}, QStringLiteral("You may not save a coffin inspection: the right \"Coffin inspect\" is not granted."),
+         [&] {
+             coffins->Coffin1Click();
+             coffins->Button571Click();
+             coffins->sg105SelectCell(0, 1);
+             pick(coffins->ComboBox258, QStringLiteral("Coffin is at branch and in good condition"));
+             coffins->ComboBox258Change();
+             coffins->Button576Click();
+         },
+         [&] { coffins->Button572->click(); }, [&] { return count(QStringLiteral("select count(*) from coffininsp")); },
+         [&] { return coffins->Label2646->text(); }},
+        {"lowering device", {22, 23, 24, 25, 26}, mortuary::lower::kMayNotChange,
+         [&] {
+             lower->LoweringDevices1Click();
+             lower->Button5Click();
+             lower->NewDevId->setText(QStringLiteral("LD-7"));
+             pick(lower->NewDevBr, QStringLiteral("Borelo"));
+             lower->NewDevServ->setText(QStringLiteral("3"));
+             lower->ServDate->setDate(QDate(2024, 6, 1));
+         },
+         [&] { lower->NewLowerSave->click(); }, [&] { return count(QStringLiteral("select count(*) from lowerdev")); },
+         [&] { return lower->Label287->text(); }},
+    };
+    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+}
+
+}  // namespace

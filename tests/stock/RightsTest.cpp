@@ -1,0 +1,84 @@
+// Every writing press of stock, sales and order requests asks its right of
+// the users row as it stands at the press, not of the login's copy.
+#include <QtGui/QAction>
+
+#include "OrdersFixture.h"
+#include "platform/db/Db.h"
+#include "stock/Rules.h"
+#include "stock/Sales.h"
+#include "stock/SalesPanel.h"
+#include "stock/Saves.h"
+#include "support/RightsTable.h"
+
+using namespace testing_hvx;
+namespace ord = stock::orders;
+namespace sales = stock::sales;
+
+namespace {
+
+class StockRightsTest : public OrdersTest {};
+
+TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
+    givenStock(QStringLiteral("SH001"), QStringLiteral("Head Office"), QStringLiteral("Shroud White"), 5, QStringLiteral("1"), QStringLiteral("2345"));
+    db().exec(QStringLiteral("update branch set otherrec = 400 where branchname = 'Head Office'"));
+    const qlonglong waiting = givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))});
+    openOrders(manager());
+    s = win->get<StockMain>();
+    auto* sales = win->get<SalesPan>();
+    const std::vector<RightCase> cases = {
+        {"new stock row", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->Maintenance1Click();
+             s->AddItem->click();
+             s->NewSCode->setText(QStringLiteral("SH009"));
+             s->NewSDes->setText(QStringLiteral("Shroud Ivory"));
+             pick(s->ComboBox6, QStringLiteral("Head Office"));
+             s->NewSOH->setText(QStringLiteral("7"));
+             s->Edit61->setText(QStringLiteral("12.50"));
+             s->Edit62->setText(QStringLiteral("30"));
+         },
+         [&] { s->AddOk->click(); }, [&] { return count(QStringLiteral("select count(*) from stock")); }, [&] { return s->Label270->text(); }},
+        {"booking in", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->Button2->click();
+             s->InCode->setText(QStringLiteral("SH001"));
+             pick(s->StockInBr, QStringLiteral("Head Office"));
+             s->AmIn->setText(QStringLiteral("2"));
+             s->Descr->setText(QStringLiteral("Delivery"));
+         },
+         [&] { s->NewSave->click(); }, [&] { return qlonglong(onHand(QStringLiteral("SH001"), QStringLiteral("Head Office"))); },
+         [&] { return s->Label273->text(); }},
+        {"cash sale", {sales::kCashSales}, sales::text::kNoRight,
+         [&] {
+             win->action(QStringLiteral("Sales1"))->trigger();
+             sales->ComboBox15->setCurrentIndex(sales->ComboBox15->findText(QStringLiteral("SH001")));
+             sales->MaskEdit2->setText(QStringLiteral("1"));
+             sales->AddSalesItem->click();
+             sales->Edit60->setText(QStringLiteral("23.45"));
+         },
+         [&] { sales->OkSale->click(); }, [&] { return count(QStringLiteral("select count(*) from otherkwit")); },
+         [&] { return sales->SaleRefusal->text(); }},
+        {"new order request", {ord::kNewOrders}, ord::text::kNoNewRight,
+         [&] {
+             p->But76->click();
+             pick(p->ComboBox36, QStringLiteral("Head Office"));
+             pick(p->ComboBox37, QStringLiteral("Other"));
+             p->combobox37Change();
+             p->Edit239->setText(QStringLiteral("Toner"));
+             p->Edit207->setText(QStringLiteral("1"));
+             p->Edit242->setText(QStringLiteral("7"));
+             p->AddOrdItemClick();
+             p->Edit243->setText(QStringLiteral("Office Supplies CC"));
+         },
+         [&] { p->OkOrd->click(); }, [&] { return count(QStringLiteral("select count(*) from orders")); }, [&] { return p->OrdCapMsg->text(); }},
+        {"authorising an order request", {ord::kAuthOrders}, ord::text::kNoAuthRight,
+         [&] {
+             p->BitBtn17Click();
+             choose(waiting);
+         },
+         [&] { p->AuthOrdNow->click(); }, [&] { return qlonglong(orderRow(waiting).toInt(u"ordernr")); }, [&] { return p->AssMsg->text(); }},
+    };
+    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+}
+
+}  // namespace
