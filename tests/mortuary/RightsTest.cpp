@@ -5,6 +5,7 @@
 
 #include "BodyFixture.h"
 #include "mortuary/CoffinInspPanel.h"
+#include "mortuary/GenPanel.h"
 #include "mortuary/LowerPanel.h"
 #include "mortuary/LowerRules.h"
 #include "platform/db/Db.h"
@@ -27,7 +28,17 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     db().exec(QStringLiteral("update branch set funbr = 'Y' where branchname = 'Head Office'"));
     db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand) values ('CF001', 'Head Office', 'Casket CF001', 1)"));
     db().exec(QStringLiteral("insert into stockitem (stockcode, branch, itemnr) values ('CF001', 'Head Office', 'H-11')"));
+    db().exec(QStringLiteral("insert into generat (assetnr, branch, laststart, manconf, fuelatbr, fuelingen) values ('GEN-1', 'Borelo', now(), 'N', 40, "
+                             "100)"));
+    const QString generator = QString::number(db().lastInsertId());
     open();
+    auto* gen = win->get<GenPanel>();
+    const auto pickGenerator = [&] {
+        gen->Messages2Click();
+        for (int r = 1; r < gen->sg27->rowCount(); ++r)
+            if (gen->sg27->cell(0, r) == generator) return gen->sg27SelectCell(1, r);
+        ADD_FAILURE() << "the generator is not listed";
+    };
     auto* coffins = win->get<CoffinInspPan>();
     auto* lower = win->get<LowerPan>();
     const auto select = [&](int column) { p->BG1SelectCell(column, row(tag)); };
@@ -88,6 +99,16 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { lower->NewLowerSave->click(); }, [&] { return count(QStringLiteral("select count(*) from lowerdev")); },
          [&] { return lower->Label287->text(); }},
+        {"generator run confirmed", {107}, QStringLiteral("You may not confirm a generator run: the right \"Confirm gen run\" is not granted."),
+         pickGenerator, [&] { gen->Button319->click(); }, [&] { return count(QStringLiteral("select count(*) from generat where manconf <> 'N'")); }},
+        {"generator fuelled", {100}, QStringLiteral("You may not change the generators: the right \"Generator\" is not granted."),
+         [&] {
+             pickGenerator();
+             gen->Button287Click();
+             gen->Edit508->setText(QStringLiteral("10"));
+         },
+         [&] { gen->Button288->click(); }, [&] { return count(QStringLiteral("select count(*) from genevent")); },
+         [&] { return gen->FuelMsg->text(); }},
     };
     eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }

@@ -20,6 +20,7 @@ class StockRightsTest : public OrdersTest {};
 
 TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     givenStock(QStringLiteral("SH001"), QStringLiteral("Head Office"), QStringLiteral("Shroud White"), 5, QStringLiteral("1"), QStringLiteral("2345"));
+    givenStock(QStringLiteral("SH003"), QStringLiteral("Head Office"), QStringLiteral("Shroud Grey"), 0);
     db().exec(QStringLiteral("update branch set otherrec = 400 where branchname = 'Head Office'"));
     const qlonglong waiting = givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))});
     openOrders(manager());
@@ -48,6 +49,15 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { s->NewSave->click(); }, [&] { return qlonglong(onHand(QStringLiteral("SH001"), QStringLiteral("Head Office"))); },
          [&] { return s->Label273->text(); }},
+        {"erasing a stock row", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->DelItem->click();
+             s->Selectdel->setText(QStringLiteral("SH003"));
+             pick(s->DelBranch, QStringLiteral("Head Office"));
+             s->CheckBox6->setChecked(true);
+         },
+         [&] { s->DelSt->click(); }, [&] { return -count(QStringLiteral("select count(*) from stock where StockCode = 'SH003'")); },
+         [&] { return s->Label256->text(); }},
         {"cash sale", {sales::kCashSales}, sales::text::kNoRight,
          [&] {
              win->action(QStringLiteral("Sales1"))->trigger();
