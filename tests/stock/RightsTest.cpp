@@ -1,18 +1,24 @@
 // Every writing press of stock, sales and order requests asks its right of
 // the users row as it stands at the press, not of the login's copy.
 #include <QtGui/QAction>
+#include <QtWidgets/QPlainTextEdit>
 
 #include "OrdersFixture.h"
 #include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Config.h"
 #include "stock/Rules.h"
 #include "stock/Sales.h"
 #include "stock/SalesPanel.h"
 #include "stock/Saves.h"
+#include "stock/TransferPanel.h"
+#include "stock/Transfers.h"
 #include "support/RightsTable.h"
 
 using namespace testing_hvx;
 namespace ord = stock::orders;
 namespace sales = stock::sales;
+namespace tr = stock::transfers;
 
 namespace {
 
@@ -21,9 +27,12 @@ class StockRightsTest : public OrdersTest {};
 TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     givenStock(QStringLiteral("SH001"), QStringLiteral("Head Office"), QStringLiteral("Shroud White"), 5, QStringLiteral("1"), QStringLiteral("2345"));
     givenStock(QStringLiteral("SH003"), QStringLiteral("Head Office"), QStringLiteral("Shroud Grey"), 0);
+    givenStock(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("Pine Casket"), 3);
     db().exec(QStringLiteral("update branch set otherrec = 400 where branchname = 'Head Office'"));
     const qlonglong waiting = givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))});
+    Config::write(folder(), {{QString::fromLatin1(tr::kRequestUsers), QStringLiteral("Mike Manager")}});
     openOrders(manager());
+    auto* trans = win->get<StockTransPanel>();
     s = win->get<StockMain>();
     auto* sales = win->get<SalesPan>();
     const std::vector<RightCase> cases = {
@@ -58,6 +67,22 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { s->DelSt->click(); }, [&] { return -count(QStringLiteral("select count(*) from stock where StockCode = 'SH003'")); },
          [&] { return s->Label256->text(); }},
+        {"transfer request", {tr::kManagementTransfer}, tr::text::kNotRequestUser,
+         [&] {
+             trans->StockTransfer1Click();
+             trans->Button558->click();
+             pick(trans->ComboBox251, QStringLiteral("Borelo"));
+             trans->ComboBox251Exit();
+             pick(trans->TransTo, QStringLiteral("Castry"));
+             pick(trans->ComboBox250, QStringLiteral("Pine Casket"));
+             trans->ComboBox250Change();
+             trans->TransQuantity->setText(QStringLiteral("1"));
+             trans->TransType->setEditText(QStringLiteral("Permanent"));
+             trans->BeforeDate->setDate(sysinfo::today().addDays(3));
+             trans->TransHistory->setPlainText(QStringLiteral("Castry needs it for Saturday."));
+         },
+         [&] { trans->Button560->click(); }, [&] { return count(QStringLiteral("select count(*) from stockman")); },
+         [&] { return trans->DetailMsg->text(); }},
         {"cash sale", {sales::kCashSales}, sales::text::kNoRight,
          [&] {
              win->action(QStringLiteral("Sales1"))->trigger();
