@@ -25,6 +25,8 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     givenBody({.tag = tag});
     givenReceipt(tag, QDate(2024, 6, 1));
     givenMember(QStringLiteral("00001234"), QStringLiteral("5001015009081"), QStringLiteral("1"));
+    givenBody({.tag = QStringLiteral("PBO0000002")});
+    givenBody({.tag = QStringLiteral("PCA0000001"), .branch = QStringLiteral("Castry")});
     db().exec(QStringLiteral("update branch set funbr = 'Y' where branchname = 'Head Office'"));
     db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand) values ('CF001', 'Head Office', 'Casket CF001', 1)"));
     db().exec(QStringLiteral("insert into stockitem (stockcode, branch, itemnr) values ('CF001', 'Head Office', 'H-11')"));
@@ -45,6 +47,18 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     const QString bodies = QStringLiteral("You may not change bodies: the right \"Bodies\" is not granted.");
     const auto bodyLine = [&] { return p->BodMsg->text(); };
     const std::vector<RightCase> cases = {
+        {"body transfer", {53}, bodies,
+         [&] {
+             p->Button379Click();
+             pick(p->ComboBox159, QStringLiteral("Borelo"));
+             p->ComboBox159Change();
+             pick(p->ComboBox161, QStringLiteral("Castry"));
+             p->ComboBox161Change();
+             pick(p->ComboBox160, QStringLiteral("PBO0000002"));
+             pick(p->ComboBox162, QStringLiteral("PCA0000001"));
+         },
+         [&] { p->Button381->click(); }, [&] { return count(QStringLiteral("select count(*) from body where transto = 'PCA0000001'")); },
+         bodyLine},
         {"body move", {53}, bodies, [&] { select(0); }, [&] { p->ChBod->click(); },
          [&] { return count(QStringLiteral("select (scan2 is not null) + (scan3 is not null) + (scan4 is not null) from body where bodytag = 'PBO0000001'")); },
          bodyLine},
