@@ -31,6 +31,7 @@ using E = Effect;
 // The rights on the main menu, the welcome buttons and the core's own panels.
 void addGates(Shell& w) {
     const Step A = Step::A, B = Step::B, C = Step::C;
+    const Test logOffOnly = [may = gates::granted(49), create = gates::refused(12)](const Context& c) { return may(c) && create(c); };
     std::vector<Gate> rows = {
         // Named users and the branch.
         {A, {"PrintRepCard1"}, listed(userlists::SpecialReportUsers), E::VisibleIff},
@@ -53,7 +54,7 @@ void addGates(Shell& w) {
         {B, {"Stopdebitorderdates1"}, refused(134), E::Hide},
         {B, {"ripAuth1"}, anyGranted({62, 63}), E::VisibleIff},
         {B, {"Vehicle1"}, granted(65), E::VisibleIff},
-        {B, {"askManager1"}, [](const Context& c) { return !(c.s.refused(68) && c.s.refused(69)); }, E::VisibleIff},
+        {B, {"askManager1"}, [both = allRefused({68, 69})](const Context& c) { return !both(c); }, E::VisibleIff},
         {B, {"Mem1"}, granted(70), E::VisibleIff},
         {B, {"Printmultiple1"}, granted(71), E::VisibleIff},
         {B, {"MailingList1"}, granted(72), E::VisibleIff},
@@ -71,9 +72,8 @@ void addGates(Shell& w) {
         {B, {"Reports1"}, allRefused({8, 38, 39, 40}), E::Disable},
         {B, {"Users1"}, refused(12), E::Disable},
         // Log-off rights without user administration: the Security panel opens for "Release" only.
-        {B, {"Users1"}, [](const Context& c) { return c.s.granted(49) && c.s.refused(12); }, E::Enable},
-        {B, {"UserPass", "NewUser", "SaveUser"}, [](const Context& c) { return c.s.granted(49) && c.s.refused(12); },
-         E::Disable},
+        {B, {"Users1"}, logOffOnly, E::Enable},
+        {B, {"UserPass", "NewUser", "SaveUser"}, logOffOnly, E::Disable},
         {B, {"ViewArrangements1", "Arrangements1", "LoweringDevices1"}, allRefused({22, 23, 24, 25, 26}), E::Disable},
 
         // The completed login (the password change applies the rows marked true).

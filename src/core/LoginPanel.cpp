@@ -370,7 +370,8 @@ void LoginPanel::GoInClick() {
         s.BrTel = u.str(u"hvx_branchtel");
         gates::apply(w, gates::Step::A);
         s.SecureString = rights::loginCopy(rights);
-        if (!s.granted(0)) {
+        // "Login Enabled", from the row just read.
+        if (!rights.startsWith(QLatin1Char('1'))) {
             stamp();
             refuse(QStringLiteral("Can Not Login"), QStringLiteral("Login error : Operator disabled "));
             return end();

@@ -41,6 +41,7 @@ QString proposedLogin(const QString& name) {
 }  // namespace security
 
 namespace {
+constexpr allow::Right kCreateUsers{security::createUsers, "Create Users"}, kLogOffUsers{security::logOffUsers, "Log Off Users"};
 const char* const tabOrder[] = {"Policies", "Claims / Funerals", "Stock / Reports", "Tombstone", "Vehicles", "Tasks", "Misc", "Other"};
 const int boxesPerColumn = 9;
 // Combo items of operators carry their key and display name.
@@ -211,9 +212,14 @@ bool SecurityPanel::eventFilter(QObject* o, QEvent* e) {
 
 bool SecurityPanel::allowed(bool logOffToo) const {
     const Session& s = w.session;
-    if (s.granted(security::createUsers) || (logOffToo && s.granted(security::logOffUsers))) return true;
-    dialogs::error(QStringLiteral("You may not administer operators."));
-    return false;
+    // Asked under the guard: a failed read of the rights is told as the database's error, and nothing is done.
+    bool may = false;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        const QString why = logOffToo ? allow::anyRight(s, {kCreateUsers, kLogOffUsers}) : allow::right(s, kCreateUsers);
+        may = why.isEmpty();
+        if (!may) dialogs::error(allow::refusal(QStringLiteral("administer operators"), {why}));
+    });
+    return may;
 }
 
 void SecurityPanel::SecureClick() {
@@ -221,7 +227,7 @@ void SecurityPanel::SecureClick() {
     s.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
         db::Connection& c = w.db();
-        if (s.granted(security::createUsers) || s.granted(security::logOffUsers)) {
+        if (allow::anyRight(s, {kCreateUsers, kLogOffUsers}).isEmpty()) {
             UserGrid->clearRows();
             UserGrid->setRowCount(10);
             w.openPanel(this);
@@ -278,9 +284,9 @@ void SecurityPanel::closeUser() {
 void SecurityPanel::UserGridSelectCell(int, int row) {
     Session& s = w.session;
     s.touch();
-    if (!s.granted(security::createUsers)) return;
-    Label268->hide();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("open an operator"), {allow::right(s, kCreateUsers)})) return;
+        Label268->hide();
         db::Connection& c = w.db();
         // Whatever was open is no longer what the list points at.
         closeUser();
@@ -375,7 +381,9 @@ void SecurityPanel::fillDeleteList() {
 void SecurityPanel::NewUserClick() {
     Session& s = w.session;
     s.touch();
-    if (!s.granted(security::createUsers)) return;
+    bool may = false;
+    w.guard(__PRETTY_FUNCTION__, [&] { may = allow::may(QStringLiteral("add an operator"), {allow::right(s, kCreateUsers)}); });
+    if (!may) return;
     w.openPanel(Panel84);
     Edit766->clear();
     Edit767->clear();

@@ -22,8 +22,6 @@ bool grantedIn(const QString& rights, const Right& r) {
 }
 }  // namespace
 
-bool shown(const Session& s, const Right& r) { return grantedIn(s.SecureString, r); }
-
 QString refusal(const Right& r) {
     if (r.notRefused) return QStringLiteral("You may not use the vehicles: none of the funeral rights (positions 23 to 27) is granted.");
     if (r.lastCaption)

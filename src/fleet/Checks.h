@@ -56,9 +56,6 @@ inline constexpr Right Odometer{98, "Update odometer"};
 inline constexpr Right Vigil{108, "Vigil trips"};
 }  // namespace rights
 
-// In the login's copy of the rights: what the screens show or offer, never
-// whether a press may act.
-bool shown(const Session& s, const Right& r);
 // Why the user may not: the right's caption, or the funeral rights for the register.
 QString refusal(const Right& r);
 // Granted as the users row holds it at the press (a right withdrawn or given

@@ -12,6 +12,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Fits.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 using namespace fleet::parts;
@@ -26,7 +27,7 @@ qlonglong pointsLeft(db::Connection& c, const QString& driver, const QDate& toda
 }  // namespace fleet::fines
 
 namespace {
-constexpr int kViewIncidents = 109;   // "View Incidents"
+constexpr allow::Right kViewIncidents{109, "View Incidents"};
 bool whole(const QString& t) {
     if (t.trimmed().isEmpty()) return false;
     for (QChar ch : t.trimmed())
@@ -173,7 +174,8 @@ IncidentPanel::IncidentPanel(Shell& shell) : QFrame(shell.client), w(shell) {
 
 IncidentPanel::~IncidentPanel() = default;
 
-bool IncidentPanel::mayView() const { return w.session.granted(kViewIncidents); }
+// Asked of the users row at the press: the list, a report's opening and its comments.
+bool IncidentPanel::mayView() const { return allow::right(w.session, kViewIncidents).isEmpty(); }
 
 void IncidentPanel::emptyForm() {
     Label1986->hide();

@@ -30,7 +30,9 @@
 #include "shared/Files.h"
 #include "shared/Printing.h"
 #include "shared/Windows1252.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 using namespace fleet::parts;
 namespace tr = fleet::trips;
@@ -240,8 +242,8 @@ void TripAuth::ripAuth1Click() {
     const bool central = tr::workshopOrHeadOffice(w.session);
     Button596->setVisible(central);
     if (central) Button182->show();
-    Button343->setVisible(w.session.granted(tr::kVigilRight));
-    Button106->setVisible(w.session.granted(tr::kReportsRight));
+    shows::visible(Button343, w.session, tr::kVigilRight);
+    shows::visible(Button106, w.session, tr::kReportsRight);
     Panel175->hide();
     Panel60->hide();
     sg35->setVisible(false);
@@ -317,7 +319,7 @@ void TripAuth::fillLists() {
     ComboBox52->setCurrentIndex(-1);
     if (ComboBox53->count() < 2) {
         ComboBox53->clear();
-        if (s.tenant == Tenant::Korvel6 && s.granted(tr::kSeniorRight)) ComboBox53->addItem(QStringLiteral("Senior Management"));
+        if (s.tenant == Tenant::Korvel6 && allow::right(s, {tr::kSeniorRight, "SM Trips"}).isEmpty()) ComboBox53->addItem(QStringLiteral("Senior Management"));
         const QDate today = sysinfo::today();
         const db::Result d = allVehicles ? c.query(QStringLiteral("select name from users where driver = 'Y' and driverex > ? order by name"), {today})
                                          : c.query(QStringLiteral("select name from users where branch = ? and driver = 'Y' and driverex > ? "
@@ -557,9 +559,9 @@ void TripAuth::loadTrip(qlonglong id, bool fromVigil) {
         Label2276->hide();
         Label2277->clear();
         Label2278->clear();
-        const bool may = tr::mayAuthorise(w.session, CheckBox78->isChecked());
-        Button104->setEnabled(may);
-        Button113->setVisible(may);
+        const int authorises = CheckBox78->isChecked() ? tr::kExMunRight : tr::kAuthRight;
+        shows::enabled(Button104, w.session, authorises);
+        shows::visible(Button113, w.session, authorises);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Config.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 
 namespace fleet::trips {
 
@@ -57,7 +58,9 @@ QString completeLitres(const QString& typed) {
     return t;
 }
 
-bool mayAuthorise(const Session& s, bool outOfArea) { return s.granted(outOfArea ? kExMunRight : kAuthRight); }
+bool mayAuthorise(const Session& s, bool outOfArea) {
+    return allow::right(s, outOfArea ? allow::Right{kExMunRight, "Ex Mun Auth"} : allow::Right{kAuthRight, "Auth Trips"}).isEmpty();
+}
 
 std::optional<qlonglong> wholeNumber(const QString& s) {
     bool ok = false;

@@ -13,6 +13,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 using namespace fleet::parts;
@@ -140,7 +141,7 @@ void VehBookPanel::Button175Click() {
 
 void VehBookPanel::sg14SelectCell(int, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!w.session.granted(kManualTrips)) return;
+        if (!allow::right(w.session, {kManualTrips, "Manual trips"}).isEmpty()) return dialogs::message(fleet::vehkm::kNoRight);
         Panel83->show();
         Panel83->raise();
         Panel82->hide();
@@ -151,7 +152,7 @@ void VehBookPanel::sg14SelectCell(int, int row) {
 void VehBookPanel::Button176Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         // The right is asked again at the deletion itself.
-        if (!w.session.granted(kManualTrips)) {
+        if (!allow::right(w.session, {kManualTrips, "Manual trips"}).isEmpty()) {
             dialogs::message(fleet::vehkm::kNoRight);
             Panel83->hide();
             return;

@@ -48,7 +48,7 @@ private:
 };
 
 namespace fleet::vehkm {
-inline const QString kNoRight = QStringLiteral("You may not delete bookings.");
+inline const QString kNoRight = QStringLiteral("You may not delete bookings: the right \"Manual trips\" is not granted.");
 // The vehicles in use without a reading since 00:01 today; one query.
 QStringList unchecked(db::Connection& c, const QDate& today);
 }

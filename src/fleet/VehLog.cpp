@@ -13,7 +13,9 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 using namespace fleet::parts;
 
@@ -46,7 +48,7 @@ void list(db::Connection& c, ui::StringGrid& g, bool done, int minRows) {
 }  // namespace fleet::vehlog
 
 namespace {
-constexpr int kCompleteEvents = 133;   // "Complete Events"
+constexpr allow::Right kCompleteEvents{133, "Complete Events"};
 }
 
 VehLogPanel::VehLogPanel(Shell& shell, VehiclePan& v) : QFrame(&v), w(shell) {
@@ -94,7 +96,7 @@ VehLogPanel::VehLogPanel(Shell& shell, VehiclePan& v) : QFrame(&v), w(shell) {
 
 VehLogPanel::~VehLogPanel() = default;
 
-bool VehLogPanel::mayComplete() const { return w.session.granted(kCompleteEvents); }
+bool VehLogPanel::mayComplete() const { return allow::right(w.session, kCompleteEvents).isEmpty(); }
 
 void VehLogPanel::refill(bool done) {
     fleet::vehlog::list(w.db(), *sg209, done, 2);
@@ -177,7 +179,7 @@ void VehLogPanel::sg209SelectCell(int, int row) {
         // Done once someone confirmed it, whatever the length of the name.
         if (e.str(u"whoconf").isEmpty()) {
             Label2670->clear();
-            Button603->setVisible(mayComplete());
+            shows::visible(Button603, w.session, kCompleteEvents);
         } else {
             Label2670->setText(QStringLiteral("Completed : ") + e.str(u"whoconf") + QLatin1Char(' ') + fleet::regs::dateTime(e.dateTime(u"whenconf")));
             Button603->hide();

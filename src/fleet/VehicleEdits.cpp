@@ -13,6 +13,7 @@
 #include "fleet/VehiclePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 using namespace fleet::parts;
 
@@ -185,8 +186,8 @@ void VehiclePan::updateWriters() {
     const bool tabs = recordOpen();
     PageControl4->setEnabled(tabs);
     for (QWidget* p : {Panel4, Panel108, Panel67, Panel109, Panel159, Panel106, Panel158, Panel105, Panel157, Panel5}) p->setEnabled(tabs);
-    Button75->setEnabled(tabs && fleet::shown(w.session, fleet::rights::Registration));
-    Button236->setEnabled(tabs && fleet::shown(w.session, fleet::rights::Odometer));
+    shows::enabled(Button75, w.session, fleet::rights::Registration.index, tabs);
+    shows::enabled(Button236, w.session, fleet::rights::Odometer.index, tabs);
     // Save of an open vehicle keeps what the sale rights made of it.
     if (!NewVehicle && !recordOpen_) NewVehSave->setEnabled(false);
 }

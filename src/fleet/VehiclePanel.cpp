@@ -22,13 +22,14 @@
 #include "shared/UserLists.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 using namespace fleet::parts;
 namespace frules = fleet::rules;
 
 namespace {
 
-constexpr int kSellRight = 105;        // "Sell Vehicles"
+constexpr allow::Right kSellRight{105, "Sell Vehicles"};
 const QStringList kBranches = {QStringLiteral("Quendor"), QStringLiteral("Borelo"), QStringLiteral("Finance"), QStringLiteral("Head Office"),
                                QStringLiteral("Castry"), QStringLiteral("Gorvik"), QStringLiteral("Davelo"), QStringLiteral("Workshop")};
 
@@ -480,7 +481,7 @@ void VehiclePan::NewVehSaveClick() {
         }
         if (const QString why = notWhole(false); !why.isEmpty()) return message(why);
         const bool sold = NewSold->isChecked() && loaded_.vehicle && loaded_.vehicle->str(u"vehsold") != QLatin1String("Y");
-        if ((sold || (loaded_.vehicle && loaded_.vehicle->str(u"vehsold") == QLatin1String("Y"))) && !w.session.granted(kSellRight))
+        if ((sold || (loaded_.vehicle && loaded_.vehicle->str(u"vehsold") == QLatin1String("Y"))) && !allow::right(w.session, kSellRight).isEmpty())
             return message(QStringLiteral("Only a user with the right \"Sell Vehicles\" may save a sold vehicle."));
         edits::Memory& m = memories_[EdHeader];
         edits::Values entered = formValues(EdHeader);
@@ -732,9 +733,9 @@ void VehiclePan::putVehicle(const db::Row* r) {
     storedRegdone = s(u"regdone");
     storedPlonveh = s(u"plonveh");
     // Sale and rights.
-    const bool seller = w.session.granted(kSellRight);
-    NewVehSave->setEnabled(!sold || seller);
-    NewSold->setEnabled(seller);
+    if (sold) shows::enabled(NewVehSave, w.session, kSellRight);
+    else NewVehSave->setEnabled(true);
+    shows::enabled(NewSold, w.session, kSellRight);
 }
 
 // --- the administrative tabs ---

@@ -9,6 +9,7 @@
 #include "shared/Counters.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "stock/Api.h"
 
 namespace funerals::saving {
@@ -16,7 +17,7 @@ namespace funerals::saving {
 namespace {
 
 // Rights, counted from 0: authorise an arrangement; change it once authorised.
-constexpr int kAuthorise = 24, kChangeAuthorised = 25;
+constexpr allow::Right kAuthorise{24, "Authorize Funerals"}, kChangeAuthorised{25, "Edit After Authorize"};
 
 // Leaves the save's transaction without writing anything.
 struct Refused {
@@ -148,9 +149,9 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
         out.financeOnly = s.UserBranch == QLatin1String("Finance") && !in.finauth.isEmpty();
         const bool newAuthorisation = !out.financeOnly && in.authNo != in.loadedAuthNo;
         if (!out.financeOnly) {
-            if ((stored.size() > 3 || r.first().str(u"bnveh").size() > 2) && !s.granted(kChangeAuthorised))
+            if ((stored.size() > 3 || r.first().str(u"bnveh").size() > 2) && !allow::right(s, kChangeAuthorised).isEmpty())
                 throw Refused{Refusal::ChangeRight};
-            if (newAuthorisation && !s.granted(kAuthorise)) throw Refused{Refusal::AuthoriseRight};
+            if (newAuthorisation && !allow::right(s, kAuthorise).isEmpty()) throw Refused{Refusal::AuthoriseRight};
         }
         // The columns this save may write: Finance alone writes only its number.
         Columns cols;

@@ -20,6 +20,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "stock/Api.h"
 
 namespace {
@@ -160,7 +161,7 @@ bool ViewArrange::priced(bool pagePricing) {
     for (auto it = r.writes.cbegin(); it != r.writes.cend(); ++it) setTextOf(c.find(it.key().toLatin1().constData()), it.value());
     // The administrator user sees how the figures came about; the comments stay the arrangement's own.
     if (pagePricing && administrator()) Total->setToolTip(r.trace.join(QLatin1Char('\n')));
-    if (pagePricing) IssueFunRec->setEnabled(w.session.granted(kReceipt) && !AuthNo->text().isEmpty());
+    if (pagePricing) shows::enabled(IssueFunRec, w.session, kReceipt, !AuthNo->text().isEmpty());
     return true;
 }
 
@@ -227,7 +228,7 @@ void ViewArrange::NextP2Click() {
             CheckBox542->hide();
             if (Edit406->text() == QLatin1String("0.00")) Edit406->clear();
             QLineEdit* booked = controls().get<QLineEdit>("Edit549");
-            if (AuthNo->text().size() > 3 || (booked && booked->text().size() > 2)) SaveFunArr->setVisible(!s.refused(kChangeAuthorised));
+            if (AuthNo->text().size() > 3 || (booked && booked->text().size() > 2)) shows::visibleUnlessRefused(SaveFunArr, s, kChangeAuthorised);
             Edit169->setText(FunValue->text() == QLatin1String("12000") && PolTipe->currentText() == QLatin1String("Economy")
                                  ? pricing::kRepatriation
                                  : QString());
@@ -249,7 +250,7 @@ void ViewArrange::NextP2Click() {
                 SaveFunArr->setEnabled(true);
             }
             if (!priced(true)) return;
-            AuthNo->setEnabled(s.granted(kAuthorise));
+            shows::enabled(AuthNo, s, kAuthorise);
             const QString coffin = upgradeCoffin();
             fillInvoiceAndItems(state.NewFun, &coffin);
         }

@@ -24,7 +24,7 @@ void installClaims(Shell& w) {
     for (const char* p : {"ClaimDet", "ClaimPan", "ClaimNot", "claimnotif", "RepatClaimPan"}) w.layoutRows.fullPanels.push_back({QString::fromLatin1(p), false});
     w.layoutRows.columns.push_back({QStringLiteral("ClaimsGrid"), 2, 180, 180});
     w.laterWith<ClaimNot, ClaimNotif>([&w] { w.provide(new ClaimNotif(w, *w.built<ClaimNot>())); });
-    w.wire(QStringLiteral("ClaimNotification1"), [&w] { w.get<ClaimNot>()->ClaimNotification1Click(); });
+    w.wire(QStringLiteral("ClaimNotification1"), [&w] { w.guard("ClaimNotification1Click", [&w] { w.get<ClaimNot>()->ClaimNotification1Click(); }); });
     w.wire(QStringLiteral("Claims1"), [&w] { w.get<ClaimPan>()->Claims1Click(); });
 }
 

@@ -18,10 +18,17 @@
 #include "platform/ui/Ui.h"
 #include "shared/Printing.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "funerals/FuneralEdits.h"
 
 namespace {
+constexpr allow::Right kSubmit{13, "Submit Claim Note"};
+constexpr allow::Right kAccept{14, "Accept Claim Note"};
+constexpr allow::Right kAuthCash{136, "Auth Cash Claim"};
+bool has(const Session& s, const allow::Right& r) { return allow::right(s, r).isEmpty(); }
+
 const char* const kBoxNames[17] = {"ClaimNoti", "ClaimForm", "OrderReq", "IDDec", "IDClaim", "MarryCert", "HVXAff", "PolAff", "MedRep",
                                    "DecPol", "Still", "ApplicForm", "premEnq", "Ammend", "DeathCert", "BI", "FunCheck"};
 const char* const kBoxCaptions[17] = {"Claim Notification", "Death Calim Form", "Order Request Form", "Proof Of ID Deceased",
@@ -126,8 +133,8 @@ void ClaimNot::ClaimNotification1Click() {
     s.touch();
     SaveNot->setEnabled(false);
     MembersApi* m = w.get<MembersApi>();
-    if (s.granted(13)) {
-        Edit636->setEnabled(s.granted(136));
+    if (has(s, kSubmit)) {
+        shows::enabled(Edit636, s, kAuthCash);
         currnoti = QStringLiteral("0");
         memory_.clear();
         Edit636->hide();
@@ -150,10 +157,10 @@ void ClaimNot::ClaimNotification1Click() {
             for (const db::Row& r : rows) ComboBox260->addItem(r.str(u"Deceased"));
             ComboBox260->setCurrentIndex(0);
             ComboBox260->setEnabled(rows.size() >= 2);
-            Accepted->setEnabled(s.granted(14));
+            shows::enabled(Accepted, s, kAccept);
         }
     }
-    if (s.granted(14)) {
+    if (has(s, kAccept)) {
         if (auto* list = w.get<ClaimNotif>()) list->open();
     }
     const int n = m ? int(m->searchText().size()) : 0;
@@ -178,9 +185,9 @@ void ClaimNot::clearPanel(bool keepOthers) {
     }
     Accepted->setChecked(false);
     acceptedOnFile_ = QStringLiteral("0");
-    Accepted->setEnabled(w.session.granted(14));
+    shows::enabled(Accepted, w.session, kAccept);
     ErrorMess->clear();
-    if (!w.session.granted(13)) return;
+    if (!has(w.session, kSubmit)) return;
     w.openPanel(this);
     raise();
     MembersApi* m = w.get<MembersApi>();
@@ -250,7 +257,7 @@ edits::Values ClaimNot::entered() const {
     for (size_t i = 0; i < boxes.size(); ++i) t[i] = boxes[i]->isChecked();
     const QString type = ClaimType->currentText();
     // Only an accepter changes the acceptance, only a cash-claim authoriser the authorisation number.
-    const QString accepted = s.granted(14) ? (Accepted->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) : acceptedOnFile_;
+    const QString accepted = has(s, kAccept) ? (Accepted->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) : acceptedOnFile_;
     return {{QStringLiteral("BranchClaim"), BClaimNr->text()},
             {QStringLiteral("DateDeath"), funerals::edit::storedDate(DateDeath->date())},
             {QStringLiteral("Deceased"), DecName->text()},
@@ -263,7 +270,7 @@ edits::Values ClaimNot::entered() const {
             {QStringLiteral("branch"), Branch->currentText()},
             {QStringLiteral("telrep"), Edit233->text()},
             {QStringLiteral("telclaim"), Edit234->text()},
-            {QStringLiteral("authnr"), s.granted(136) ? Edit636->text() : Edit638->text()}};
+            {QStringLiteral("authnr"), has(s, kAuthCash) ? Edit636->text() : Edit638->text()}};
 }
 
 void ClaimNot::ComboBox260Change() {
@@ -282,8 +289,8 @@ void ClaimNot::ComboBox260Change() {
         return;
     }
     load(r.first());
-    Accepted->setEnabled(w.session.granted(14));
-    SaveNot->setEnabled(w.session.granted(14));
+    shows::enabled(Accepted, w.session, kAccept);
+    shows::enabled(SaveNot, w.session, kAccept);
 }
 
 void ClaimNot::CauseChange() {
@@ -298,7 +305,7 @@ void ClaimNot::ClaimTypeChange() {
     const bool cash = ClaimType->currentText() == QLatin1String("Cash");
     Edit636->setVisible(cash);
     Label2218->setVisible(cash);
-    if (cash) Edit636->setEnabled(w.session.granted(136));
+    if (cash) shows::enabled(Edit636, w.session, kAuthCash);
     for (QCheckBox* b : boxes) {
         b->setChecked(false);
         b->setEnabled(!cash || Edit636->text().size() >= 3);
@@ -308,10 +315,7 @@ void ClaimNot::ClaimTypeChange() {
 void ClaimNot::SaveNotClick() {
     Session& s = w.session;
     s.touch();
-    if (!s.granted(13)) {
-        ErrorMess->setText(QStringLiteral("Saving a claim notification needs the right \"Submit Claim Note\"."));
-        return;
-    }
+    if (!allow::may(QStringLiteral("save a claim notification"), {allow::right(s, kSubmit)}, ErrorMess)) return;
     ErrorMess->clear();
     if (BClaimNr->text().isEmpty() || BClaimNr->text() == QLatin1String(" ")) ErrorMess->setText(QStringLiteral("Enter Branch Claim Number."));
     if (Branch->currentText().isEmpty()) ErrorMess->setText(QStringLiteral("Select Branch name"));
@@ -326,9 +330,9 @@ void ClaimNot::SaveNotClick() {
     const QString list = claimnot::checklist(t, type, Cause->currentText());
     // The rights are asked again here: only an accepter changes the
     // acceptance, only a cash-claim authoriser the authorisation number.
-    const QString accepted = s.granted(14) ? (Accepted->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
-                                           : (currnoti == QLatin1String("0") ? QStringLiteral("0") : acceptedOnFile_);
-    const bool authChanged = currnoti != QLatin1String("0") && Edit636->text() != Edit638->text() && s.granted(136);
+    const QString accepted = has(s, kAccept) ? (Accepted->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+                                             : (currnoti == QLatin1String("0") ? QStringLiteral("0") : acceptedOnFile_);
+    const bool authChanged = currnoti != QLatin1String("0") && Edit636->text() != Edit638->text() && has(s, kAuthCash);
     const bool isNew = currnoti == QLatin1String("0");
     QString reference;
     if (isNew) {
@@ -470,7 +474,7 @@ void ClaimNotif::CheckBox521Click() {
 
 void ClaimNotif::St6SelectCell(int, int row) {
     w.session.touch();
-    panel_.Edit636->setEnabled(w.session.granted(136));
+    shows::enabled(panel_.Edit636, w.session, kAuthCash);
     w.openPanel(&panel_);
     panel_.raise();
     panel_.Branch->setFixedWidth(140);
@@ -479,8 +483,8 @@ void ClaimNotif::St6SelectCell(int, int row) {
         const db::Result r = w.db().query(QStringLiteral("select * from claimnotify where tranid = ?"), {ref});
         if (!r.empty()) {
             panel_.load(r.first());
-            panel_.Accepted->setEnabled(w.session.granted(14));
-            panel_.SaveNot->setEnabled(w.session.granted(14));
+            shows::enabled(panel_.Accepted, w.session, kAccept);
+            shows::enabled(panel_.SaveNot, w.session, kAccept);
         }
     }
 }

@@ -21,9 +21,14 @@
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 namespace {
+constexpr allow::Right kViewClaims{5, "View Claims"};
+constexpr allow::Right kUpdateClaims{6, "Update Claims"};
+
 QLineEdit* claimField(QWidget* p, const char* name, const QString& caption, int x, int y, int width = 150) {
     return ui::captionLeft(p, caption, ui::edit(p, name, x, y, width));
 }
@@ -197,10 +202,10 @@ void ClaimDet::ClaimGridSelectCell(int, int row) {
     Polstart->setText(claimDay(p.statusDay));
     claimedtype->setText(p.plan);
     ClaimFrom = QStringLiteral("M");
-    ClaimNote->setEnabled(w.session.granted(33));
-    BenefName->setEnabled(w.session.granted(34));
-    ClaimSave->setEnabled(w.session.granted(6) && p.status.toUpper() != QLatin1String("CANCELLED"));
-    if (w.session.granted(5)) openClaim(key.toLongLong(), QStringLiteral("M"), row);
+    shows::enabled(ClaimNote, w.session, 33);
+    shows::enabled(BenefName, w.session, 34);
+    shows::enabled(ClaimSave, w.session, 6, p.status.toUpper() != QLatin1String("CANCELLED"));
+    if (allow::right(w.session, kViewClaims).isEmpty()) openClaim(key.toLongLong(), QStringLiteral("M"), row);
     audit::write(w.db(), w.session, p.lidno, QStringLiteral("Claim view details."));
 }
 
@@ -340,7 +345,7 @@ void ClaimDet::Goselect() {
     emptyFields();
     ClaimNr->setText(QStringLiteral("<Auto Allocate>"));
     Button363->setEnabled(financeUser());
-    BenefName->setEnabled(w.session.granted(34));
+    shows::enabled(BenefName, w.session, 34);
     ClaimNote->setEnabled(true);
     dependantRelation_ = 0;
     UpdateStats.clear();
@@ -441,19 +446,9 @@ QString ClaimDet::refusal() {
     return {};
 }
 
-namespace {
-constexpr int kUpdateClaims = 6;   // "Update Claims"
-}
-
-// The right is asked when a claim is started or saved, not only by the
-// buttons it enables.
-bool ClaimDet::mayUpdate() {
-    if (w.session.granted(kUpdateClaims)) return true;
-    const QString why = QStringLiteral("Capturing or changing a claim needs the right \"Update Claims\": nothing was saved.");
-    ClaimSaid->setText(why);
-    dialogs::current().error(why);
-    return false;
-}
+// The right is asked, as the users row holds it, when a claim is started or
+// saved, not only by the buttons the login's copy enables.
+bool ClaimDet::mayUpdate() { return allow::may(QStringLiteral("capture or change a claim"), {allow::right(w.session, kUpdateClaims)}, ClaimSaid); }
 
 claims::Claim ClaimDet::formClaim() const {
     claims::Claim k;
@@ -687,7 +682,7 @@ void ClaimPan::Claims1Click() {
     w.session.touch();
     if (MembersApi* m = w.get<MembersApi>()) {
         m->showPanel();
-        if (QWidget* amend = m->panel()->findChild<QWidget*>(QStringLiteral("Button529"))) amend->setVisible(w.session.granted(119));
+        shows::visible(m->panel()->findChild<QWidget*>(QStringLiteral("Button529")), w.session, 119);
     }
     w.openPanel(this);
     raise();
@@ -700,7 +695,7 @@ void ClaimPan::list(QRadioButton* chosen, const QString& where, const QString& v
     w.session.touch();
     for (QRadioButton* r : {ClaimWait, ClaimAcc, ClaimComp, ClaimSett, ClaimAll}) r->setChecked(r == chosen);
     ClaimsMore->clear();
-    if (!w.session.granted(5)) {
+    if (!allow::right(w.session, kViewClaims).isEmpty()) {
         ClaimsMore->setText(QStringLiteral("Claims are listed only for users with the right \"View Claims\"."));
         ClaimsGrid->fill(ClaimsGrid->block(), 8);
         return;
@@ -729,12 +724,9 @@ void ClaimPan::ClaimAllClick() { list(ClaimAll, QString(), QString()); }
 void ClaimPan::ClaimsGridSelectCell(int, int row) {
     w.session.touch();
     ui::BusyCursor busy;
-    det_.ClaimNote->setEnabled(w.session.granted(33));
-    det_.BenefName->setEnabled(w.session.granted(34));
-    if (!w.session.granted(6)) {
-        dialogs::current().error(QStringLiteral("Opening a claim needs the right \"Update Claims\"."));
-        return;
-    }
+    shows::enabled(det_.ClaimNote, w.session, 33);
+    shows::enabled(det_.BenefName, w.session, 34);
+    if (!allow::may(QStringLiteral("open a claim"), {allow::right(w.session, kUpdateClaims)})) return;
     const QString key = ClaimsGrid->cell(5, row);
     if (key.isEmpty()) return;
     if (det_.openClaim(key.toLongLong(), QStringLiteral("S"), row)) det_.ClaimSave->setEnabled(true);

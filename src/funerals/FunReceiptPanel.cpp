@@ -24,6 +24,7 @@
 #include "shared/Printing.h"
 #include "shared/Session.h"
 #include "shared/Slips.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace funerals::funrec {
@@ -100,16 +101,12 @@ FunReceipts::FunReceipts(Shell& w, ViewArrange& v) : w(w), v(v) {
 }
 
 namespace {
-constexpr int kReceiptRight = 26;   // "Funeral Receipt"
+constexpr allow::Right kReceiptRight{26, "Funeral Receipt"};
 }
 
-// The right is asked at the click: the button is enabled by it only when the
-// totals page is shown.
-bool FunReceipts::mayIssue() {
-    if (w.session.granted(kReceiptRight)) return true;
-    dialogs::current().error(QStringLiteral("Issuing a funeral receipt needs the right \"Funeral Receipt\": no receipt was issued."));
-    return false;
-}
+// The right is asked at the click, as the users row holds it: the button is
+// enabled by the login's copy only when the totals page is shown.
+bool FunReceipts::mayIssue() { return allow::may(QStringLiteral("issue a funeral receipt"), {allow::right(w.session, kReceiptRight)}); }
 
 void FunReceipts::IssueFunRecClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {

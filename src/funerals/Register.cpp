@@ -19,6 +19,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace funerals::reg {
@@ -164,11 +165,12 @@ void FunRegister::periodClick(Period p) {
     });
 }
 
-// Any of the funeral rights (from "View Funerals" to "Funeral Receipt") lists the register.
+// Any of the funeral rights (from "View Funerals" to "Funeral Receipt"), as
+// the users row holds them, lists the register.
 bool FunRegister::mayList() const {
-    for (int i = 22; i <= 26; ++i)
-        if (w.session.granted(i)) return true;
-    return false;
+    return allow::anyRight(w.session, {{22, "View Funerals"}, {23, "New Funeral"}, {24, "Authorize Funerals"}, {25, "Edit After Authorize"},
+                                       {26, "Funeral Receipt"}})
+        .isEmpty();
 }
 
 void FunRegister::saved(const QString& what) {

@@ -77,7 +77,7 @@ Session operatorOf(const QString& name, const QString& branch) {
     s.tenant = Tenant::Korvel6;
     s.UserName = name;
     s.UserBranch = branch;
-    s.SecureString = QString(145, QLatin1Char('1'));
+    s.storedRights = [] { return QString(145, QLatin1Char('1')); };
     s.mymac = QStringLiteral("DEMO");
     s.loggedIn = true;
     return s;

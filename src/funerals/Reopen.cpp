@@ -17,6 +17,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 namespace funerals::reopen {
 
@@ -232,7 +233,7 @@ bool loadRow(Shell& w, ViewArrange& v, const db::Row& row) {
     v.Label1500->hide();
     v.state.loaded(row.toInt(u"tranid"));
     v.Edit206->setEnabled(s.UserBranch == QLatin1String("Finance") || v.administrator());
-    v.AuthNo->setEnabled(s.granted(24));
+    shows::enabled(v.AuthNo, s, 24);
     v.DevProb->hide();
     v.ViewRec->setEnabled(true);
     v.Button62->show();

@@ -19,6 +19,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 using namespace mortuary;
@@ -241,8 +242,9 @@ void BodyMan::buildSearch() {
 }
 
 bool BodyMan::allowed() {
-    if (w.session.granted(kBodiesRight)) return true;
-    say(QStringLiteral("You may not change bodies: the right \"Bodies\" is not granted."));
+    const QString why = allow::refusal(QStringLiteral("change bodies"), {allow::right(w.session, {kBodiesRight, "Bodies"})});
+    if (why.isEmpty()) return true;
+    say(why);
     return false;
 }
 
@@ -307,7 +309,7 @@ void BodyMan::fillBranchLists() {
 void BodyMan::BitBtn16Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const Session& s = w.session;
-        if (s.granted(kBodiesRight)) {
+        if (allow::may(QStringLiteral("open the body register"), {allow::right(s, {kBodiesRight, "Bodies"})})) {
             w.openPanel(this);
             overlays_->closeAll();
             Label1492->hide();
@@ -315,8 +317,6 @@ void BodyMan::BitBtn16Click() {
             RadioButton1->setChecked(true);
             RadioButton2->setChecked(false);
             fill(List::Opening, seesAllBranches(s.UserBranch) ? QString() : s.UserBranch);
-        } else {
-            dialogs::message(QStringLiteral("You may not open the body register: the right \"Bodies\" is not granted."));
         }
         fillBranchLists();
     });

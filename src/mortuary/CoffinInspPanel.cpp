@@ -15,12 +15,13 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace K = mortuary::coffins;
 
 namespace {
-constexpr int kCoffinRight = 124;   // "Coffin inspect"
+constexpr allow::Right kCoffinRight{124, "Coffin inspect"};
 const QStringList kOwnBranchOnly = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Fenmar"), QStringLiteral("Davelo"),
                                     QStringLiteral("Gorvik")};
 }  // namespace
@@ -102,10 +103,7 @@ void CoffinInspPan::Coffin1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        if (!s.granted(kCoffinRight)) {
-            dialogs::message(QStringLiteral("Coffin inspections need the right \"Coffin inspect\"."));
-            return;
-        }
+        if (!allow::may(QStringLiteral("open the coffin inspections"), {allow::right(s, kCoffinRight)})) return;
         if (ComboBox257->count() < 2) {
             ComboBox257->clear();
             for (const db::Row& r : w.db().query(QStringLiteral("select branchname from branch where funbr = 'Y' order by branchname")))
@@ -253,10 +251,7 @@ void CoffinInspPan::Button572Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         Label2646->clear();
-        if (!w.session.granted(kCoffinRight)) {
-            ui::tell(Label2646, QStringLiteral("Not saved: coffin inspections need the right \"Coffin inspect\"."), false);
-            return;
-        }
+        if (!allow::may(QStringLiteral("save a coffin inspection"), {allow::right(w.session, kCoffinRight)}, Label2646)) return;
         std::vector<K::Line> lines;
         QStringList shown;   // the lines as the grid holds them
         for (int r = 1; r < sg105->rowCount(); ++r) {

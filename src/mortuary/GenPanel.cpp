@@ -14,6 +14,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 using namespace mortuary;
 using namespace mortuary::genparts;
@@ -198,10 +199,7 @@ void GenPanel::buildSafety() {
 
 void GenPanel::Messages2Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!w.session.granted(kGeneratorRight)) {
-            dialogs::message(QStringLiteral("You may not open the generators: the right \"Generator\" is not granted."));
-            return;
-        }
+        if (!allow::may(QStringLiteral("open the generators"), {allow::right(w.session, {kGeneratorRight, "Generator"})})) return;
         w.openPanel(this);
         for (QFrame* f : {Panel117, Panel154, Panel156, Panel119, Panel118, Panel130, Panel155}) f->hide();
         const bool admin = gen::isAdministrator(w.session);
@@ -272,7 +270,7 @@ void GenPanel::sg27SelectCell(int, int row) {
         } else {
             if (!showSign(CheckBox500, Label2307, g->sauser, g->satime)) CheckBox500->setEnabled(true);
             if (!showSign(CheckBox502, Label2359, g->sawuser, g->sawtime)) CheckBox502->setEnabled(true);
-            Button319->setVisible(g->manconf == QLatin1String("N") && w.session.granted(kConfirmRight));
+            shows::visible(Button319, w.session, kConfirmRight, g->manconf == QLatin1String("N"));
             // A run under way can be ended without a new tick.
             Button284->setEnabled(true);
         }
@@ -508,10 +506,7 @@ void GenPanel::CheckBox497Click() {
 void GenPanel::Button319Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!mayChange()) return;
-        if (!w.session.granted(kConfirmRight)) {
-            dialogs::message(QStringLiteral("You may not confirm a generator run: the right \"Confirm gen run\" is not granted."));
-            return;
-        }
+        if (!allow::may(QStringLiteral("confirm a generator run"), {allow::right(w.session, {kConfirmRight, "Confirm gen run"})})) return;
         if (!gen::confirm(w.db(), w.session, selected())) dialogs::message(QStringLiteral("This run was confirmed meanwhile."));
         Button319->hide();
     });

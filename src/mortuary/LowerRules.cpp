@@ -3,6 +3,7 @@
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 
 namespace mortuary::lower {
 
@@ -74,9 +75,9 @@ std::optional<int> uses(const QString& text) {
 
 bool mayChange(const Session& s) {
     if (s.UserBranch != QLatin1String("Head Office") && s.UserBranch != QLatin1String("Workshop")) return false;
-    for (int i = 22; i <= 26; ++i)
-        if (s.granted(i)) return true;
-    return false;
+    return allow::anyRight(s, {{22, "View Funerals"}, {23, "New Funeral"}, {24, "Authorize Funerals"}, {25, "Edit After Authorize"},
+                               {26, "Funeral Receipt"}})
+        .isEmpty();
 }
 
 const QString kMayNotChange = QStringLiteral("You may not change the lowering devices: that is for Head Office and Workshop "

@@ -41,8 +41,9 @@ bool remove(db::Connection& c, const QString& devid);
 // A typed number of uses: whole and not negative.
 std::optional<int> uses(const QString& text);
 
-// Who changes the register, as the menu offers it: users of Head Office and
-// Workshop holding a funeral right ("View Funerals" to "Funeral Receipt").
+// Who changes the register: users of Head Office and
+// Workshop holding a funeral right ("View Funerals" to "Funeral Receipt") as
+// the users row holds it at the press.
 bool mayChange(const Session& s);
 extern const QString kMayNotChange;
 

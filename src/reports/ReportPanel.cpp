@@ -13,6 +13,7 @@
 #include "members/Api.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "shared/CashRegister.h"
 #include "shared/HeldSave.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -160,11 +161,11 @@ void ReportPanel::Reports1Click() {
     Session& s = w.session;
     s.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (s.granted(8) || s.granted(38) || s.granted(39) || s.granted(40)) {
+        if (allow::anyRight(s, {{8, "Print Reports Policies"}, {38, "Print Reports Financial"}, {39, "Print Reports Other"}, {40, "Print Reports Branch"}})
+                .isEmpty()) {
             setToday(*this, {"candate", "Candate2"});
             const std::pair<QWidget*, int> rights[] = {{TabPol, 8}, {TabFin, 38}, {TabOther, 39}, {TabBranch, 40}};
-            for (const auto& [tab, index] : rights)
-                if (!s.granted(index)) PageControl1->setTabEnabled(PageControl1->indexOf(tab), false);
+            for (const auto& [tab, index] : rights) shows::tabEnabled(PageControl1, PageControl1->indexOf(tab), s, index);
             if (!s.config.list(QStringLiteral("PensionerFileUsers")).contains(s.UserName)) {
                 PageControl1->setTabEnabled(PageControl1->indexOf(TabSheet6), false);
                 PageControl1->setTabVisible(PageControl1->indexOf(TabSheet6), false);

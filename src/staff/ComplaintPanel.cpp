@@ -192,7 +192,7 @@ void ComplaintPanel::showUnresolved() {
 void ComplaintPanel::Complaints1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Panel57->hide();
-        if (!w.session.granted(rights::EditComplaint.index)) {
+        if (!allow::right(w.session, rights::EditComplaint).isEmpty()) {
             ComboBox169->setCurrentIndex(-1);
             ComboBox169->clearEditText();
             w.get<ComplaintNewPanel>()->reset();

@@ -91,7 +91,7 @@ void ContractPanel::listEmployees() {
 
 void ContractPanel::ReadMyContract1Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (w.session.granted(rights::UploadContracts.index)) {
+        if (allow::right(w.session, rights::UploadContracts).isEmpty()) {
             w.openPanel(this);
             ContractUser->setCurrentIndex(-1);
             ContractFile->clear();

@@ -18,6 +18,7 @@
 #include "shared/Audit.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 namespace staff {
 
@@ -169,10 +170,7 @@ void DocPanel::reset(bool audit) {
     editing_.clear();
     if (editIndexButton) editIndexButton->setVisible(userlists::nameListed(w.session.config, userlists::OpIndexEditors, w.session.UserName));
     if (audit) audit::write(w.db(), w.session, QString::fromLatin1(docs::registerOf(kind_).opened));
-    const bool admin = w.session.granted(rights::Administers.index);
-    logsButton->setVisible(admin);
-    newButton->setVisible(admin);
-    if (imagesButton) imagesButton->setVisible(admin);
+    for (QWidget* b : {logsButton, newButton, imagesButton}) shows::visible(b, w.session, rights::Administers);
     if (kind_ == docs::Kind::Procedures) entries_ = docs::procedureIndex(w.db());
     else entries_ = mainTenant(w.session) ? docs::instructionIndex() : QStringList();
     listed_.clear();
@@ -250,9 +248,7 @@ void DocPanel::viewMode() {
     notice->hide();
     count->hide();
     viewer->setReadOnly(true);
-    const bool admin = w.session.granted(rights::Administers.index);
-    editButton->setVisible(admin && openId_ > 0);
-    deleteButton->setVisible(admin && openId_ > 0);
+    for (QWidget* b : {editButton, deleteButton}) shows::visible(b, w.session, rights::Administers, openId_ > 0);
 }
 
 void DocPanel::showForms(const QString& name) {

@@ -70,7 +70,7 @@ QStringList listEntry(db::Connection& c, Kind k, const QString& entry, const Ses
     QStringList out;
     for (const db::Row& r : c.query(sql, {s.UserName, db::likeEscape(entryNumber(entry)) + QStringLiteral(".%")})) {
         const Listed d{r.str(u"opname"), r.str(u"secure"), r.str(u"branch"), r.str(u"branch1"), r.str(u"branch2")};
-        if (visible(d, {s.UserBranch, r.str(u"flags"), s.granted(rights::SeesAll.index)})) out << d.name;
+        if (visible(d, {s.UserBranch, r.str(u"flags"), allow::right(s, rights::SeesAll).isEmpty()})) out << d.name;
     }
     return out;
 }

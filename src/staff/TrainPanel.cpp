@@ -13,6 +13,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 namespace staff {
 
@@ -103,16 +104,13 @@ void TrainPanel::reset(bool audit) {
     Button446->hide();
     Status->clear();
     w.openPanel(this);
-    const bool admin = w.session.granted(rights::Administers.index);
-    Button447->setVisible(admin);
-    Button445->setVisible(admin);
-    Button461->setVisible(admin);
+    for (QWidget* b : {Button447, Button445, Button461}) shows::visible(b, w.session, rights::Administers);
     if (audit) audit::write(w.db(), w.session, QString::fromLatin1(manualsRegister().opened));
     StringGrid10->setHeadings({QString(), QString()});
     StringGrid10->fill(docs::manuals(w.db(), w.session.UserBranch, StringGrid10->block()));
     ListPanel->show();
     ListPanel->raise();
-    Button444->setVisible(admin);
+    shows::visible(Button444, w.session, rights::Administers);
 }
 
 void TrainPanel::raningManual1Click() {
@@ -143,9 +141,7 @@ void TrainPanel::StringGrid10SelectCell(int, int row) {
         if (!pdf || pdf->isEmpty()) say(Status, QStringLiteral("\"%1\" has no document uploaded yet.").arg(name), false);
         else showStored(w, *pdf);
         audit::write(w.db(), w.session, QString::fromLatin1(manualsRegister().viewed) + StringGrid10->cell(1, row));
-        const bool admin = w.session.granted(rights::Administers.index);
-        Button444->setVisible(admin);
-        Button446->setVisible(admin);
+        for (QWidget* b : {Button444, Button446}) shows::visible(b, w.session, rights::Administers);
     });
 }
 

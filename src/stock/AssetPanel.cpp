@@ -123,12 +123,9 @@ void AssetMan::clearList() {
 
 void AssetMan::BitBtn15Click() {
     Session& s = w.session;
-    if (!s.granted(oasset::kAssetRight)) {
-        s.touch();
-        dialogs::message(oasset::text::kNoRight);
-        return;
-    }
+    s.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!stock::grantedNow(s, oasset::kAssetRight)) return dialogs::message(oasset::text::kNoRight);
         w.openPanel(this);
         Panel7->hide();
         AssetRepMsg->hide();

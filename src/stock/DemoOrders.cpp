@@ -27,7 +27,7 @@ void seedDemoOrders(db::Connection& c) {
         Session s;
         s.UserName = QString::fromLatin1(name);
         s.UserBranch = QString::fromLatin1(branch);
-        s.SecureString = QString(145, QLatin1Char('1'));
+        s.storedRights = [] { return QString(145, QLatin1Char('1')); };
         return s;
     };
     const Session borelo = as("Borelo Cashier", "Borelo"), clerk = as("Head Office Clerk", "Head Office"),

@@ -15,6 +15,7 @@
 #include "stock/OrderPanel.h"
 #include "stock/OrderParts.h"
 #include "stock/Saving.h"
+#include "stock/Rules.h"
 #include "stock/Posting.h"
 
 namespace oreq = stock::orders;
@@ -144,14 +145,13 @@ void OrderPan::setItems(const QStringList& items) {
 
 void OrderPan::But76Click() {
     Session& s = w.session;
-    if (!s.granted(oreq::kNewOrders)) {
-        s.touch();
-        fromveh = false;
-        vehicleSaved_ = nullptr;
-        say(OrderMsg, oreq::text::kNoNewRight);
-        return;
-    }
+    s.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!stock::grantedNow(s, oreq::kNewOrders)) {
+            fromveh = false;
+            vehicleSaved_ = nullptr;
+            return say(OrderMsg, oreq::text::kNoNewRight);
+        }
         for (QWidget* v : std::initializer_list<QWidget*>{(Panel30), Panel29, Panel26, Panel27, Panel28, Panel35, Panel36}) v->hide();
         say(OrderMsg, QString());
         Panel25->show();
@@ -336,12 +336,12 @@ void OrderPan::CanOrdClick() {
 }
 
 bool OrderPan::orderForVehicle(const QString& regnr, qlonglong damage, std::function<void(const StockApi::VehicleOrder&)> saved) {
-    if (!w.session.granted(oreq::kNewOrders)) {
-        w.session.touch();
-        dialogs::message(oreq::text::kNoNewRight);
-        return false;
-    }
-    return w.guard(__PRETTY_FUNCTION__, [&] {
+    bool refused = false;
+    const bool ran = w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!stock::grantedNow(w.session, oreq::kNewOrders)) {
+            refused = true;
+            return dialogs::message(oreq::text::kNoNewRight);
+        }
         fromveh = true;
         damage_ = damage;
         vehicleSaved_ = std::move(saved);
@@ -355,6 +355,7 @@ bool OrderPan::orderForVehicle(const QString& regnr, qlonglong damage, std::func
         for (const oreq::StockChoice& ch : oreq::vehicleParts(w.db())) items << ch.description;
         setItems(items);
     });
+    return ran && !refused;
 }
 
 namespace stock {

@@ -19,8 +19,10 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "stock/OrderParts.h"
 #include "stock/Saving.h"
+#include "stock/Rules.h"
 
 namespace oreq = stock::orders;
 namespace opart = stock::orderparts;
@@ -240,17 +242,15 @@ void OrderPan::say(QLabel* l, const QString& text, bool ok) {
 
 void OrderPan::BitBtn17Click() {
     Session& s = w.session;
-    if (s.refused(oreq::kNewOrders) && s.refused(oreq::kAcceptOrders)) {
-        s.touch();
-        dialogs::message(QStringLiteral("You may not open the order requests (\"New Orders\" or \"Accept Orders\")."));
-        return;
-    }
+    s.touch();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!oreq::mayUseOrders(s))
+            return dialogs::message(QStringLiteral("You may not open the order requests (\"New Orders\" or \"Accept Orders\")."));
         w.openPanel(this);
         Panel25->hide();
         for (QWidget* v : std::initializer_list<QWidget*>{(Panel30), Panel29, Panel26, Panel27, Panel28, Panel35, Panel36}) v->hide();
         say(OrderMsg, QString());
-        RadioButton10->setVisible(s.granted(oreq::kAuthOrders));
+        shows::visible(RadioButton10, s, oreq::kAuthOrders);
         SG5->hideColumn(7);
         RadioButton6->setChecked(true);
         RadioButton6Click();
@@ -410,15 +410,14 @@ void OrderPan::showAssignment(const oreq::Order& o, int row) {
     opart::setData(Label2155, oreq::yes(o.haveStock) ? QStringLiteral("Stock is available.")
                                         : QStringLiteral("Stock is not available. Waiting period : ") + o.stockWait);
     opart::setData(Label2156, QStringLiteral("Quote expire : ") + ui::shortDate(o.quoteValid));
-    const bool mayAuthorise = w.session.granted(oreq::kAuthOrders);
     AssOrd->setEnabled(true);
     if (o.authorised()) {
         IssOrd->setEnabled(true);
         AuthOrdNow->hide();
     } else {
         IssOrd->setEnabled(false);
-        AuthOrdNow->setVisible(mayAuthorise);
-        AuthOrdNow->setEnabled(mayAuthorise);
+        shows::visible(AuthOrdNow, w.session, oreq::kAuthOrders);
+        shows::enabled(AuthOrdNow, w.session, oreq::kAuthOrders);
     }
 }
 

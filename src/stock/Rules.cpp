@@ -8,7 +8,9 @@
 namespace stock {
 
 namespace {
-QString rightsNow(const Session& s) { return s.storedRights ? s.storedRights() : s.SecureString; }
+// As allow::right asks: the users row at the press; outside a window
+// nothing is granted.
+QString rightsNow(const Session& s) { return s.storedRights ? s.storedRights() : QString(); }
 }  // namespace
 
 bool grantedNow(const Session& s, int index) {

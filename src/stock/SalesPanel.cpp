@@ -17,6 +17,7 @@
 #include "shell/Shell.h"
 #include "stock/PanelParts.h"
 #include "stock/Saving.h"
+#include "stock/Rules.h"
 
 namespace sales = stock::sales;
 
@@ -96,12 +97,9 @@ void SalesPan::reset() {
 void SalesPan::Sales1Click() {
     Session& s = w.session;
     s.touch();
-    // The Welcome button stays enabled without the right: it says why it does nothing.
-    if (!s.granted(sales::kCashSales)) {
-        dialogs::message(sales::text::kNoRight);
-        return;
-    }
     w.guard(__PRETTY_FUNCTION__, [&] {
+        // The Welcome button stays enabled without the right: it says why it does nothing.
+        if (!stock::grantedNow(s, sales::kCashSales)) return dialogs::message(sales::text::kNoRight);
         SaleRefusal->hide();
         QStringList codes;
         for (const db::Row& r :
@@ -229,12 +227,12 @@ void SalesPan::SalesGridSelectCell(int, int row) {
 void SalesPan::OkSaleClick() {
     Session& s = w.session;
     s.touch();
-    if (!s.granted(sales::kCashSales)) return refuse(sales::text::kNoRight);   // as stored: sell() asks again
-    if (lines_.empty()) return refuse(sales::text::kNoLines);
-    const auto received = sales::receivedCents(Edit60->text());
-    if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);
-    SaleRefusal->hide();
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!stock::grantedNow(s, sales::kCashSales)) return refuse(sales::text::kNoRight);
+        if (lines_.empty()) return refuse(sales::text::kNoLines);
+        const auto received = sales::receivedCents(Edit60->text());
+        if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);
+        SaleRefusal->hide();
         sales::Sold sold;
         switch (stock::save(w, hold_, QStringLiteral("The sale"), [&] { sold = sales::sell(w.db(), s, lines_); })) {
         case stock::Ran::Saved: break;

@@ -136,8 +136,9 @@ void clearItemRows(ui::StringGrid& g, int rows) { g.fill(g.block(), rows); }
 
 void StockMain::Maintenance1Click() {
     Session& s = w.session;
-    if (s.refused(stock::kEditStock) && s.refused(stock::kTransferStock) && s.refused(stock::kViewStock)) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (stock::refusedNow(s, stock::kEditStock) && stock::refusedNow(s, stock::kTransferStock) && stock::refusedNow(s, stock::kViewStock))
+            return;
         clearItemRows(*StockGrid, 11);
         InDate->setDate(sysinfo::today());
         OutDate->setDate(sysinfo::today());

@@ -15,9 +15,11 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "stock/PanelParts.h"
 #include "stock/Posting.h"
 #include "stock/Saving.h"
+#include "stock/Rules.h"
 
 using namespace stock::parts;
 namespace tr = stock::transfers;
@@ -218,7 +220,7 @@ void StockTransPanel::StockTransfer1Click() {
         showText(ComboBox248, all ? QStringLiteral("All") : s.UserBranch);
         ComboBox248->setEnabled(all);
         ComboBox249->setEnabled(all);
-        Button558->setEnabled(s.granted(tr::kManagementTransfer));
+        shows::enabled(Button558, s, tr::kManagementTransfer);
         ComboBox248Change();
     });
 }
@@ -244,7 +246,7 @@ void StockTransPanel::Button557Click() {
 void StockTransPanel::Button558Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         ListMsg->hide();
-        if (!tr::requestUser(w.session) || !w.session.granted(tr::kManagementTransfer)) return say(ListMsg, tr::text::kNotRequestUser);
+        if (!tr::requestUser(w.session) || !stock::grantedNow(w.session, tr::kManagementTransfer)) return say(ListMsg, tr::text::kNotRequestUser);
         TransDetail->show();
         TransDetail->raise();
         Panel167->hide();
@@ -461,7 +463,7 @@ void StockTransPanel::sg60SelectCell(int, int row) {
         DetailMsg->hide();
 
         showExisting(true);
-        Button566->setVisible(q->status == QLatin1String("Waiting") && s.granted(tr::kCancelTransfer));
+        shows::visible(Button566, s, tr::kCancelTransfer, q->status == QLatin1String("Waiting"));
         TransDetail->show();
         TransDetail->raise();
         Panel167->hide();

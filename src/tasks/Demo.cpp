@@ -110,7 +110,7 @@ void seedDemoTasks(db::Connection& c) {
     Session s;
     s.UserName = admin;
     s.UserBranch = QStringLiteral("Head Office");
-    s.SecureString = QString(145, QLatin1Char('1'));
+    s.storedRights = [] { return QString(145, QLatin1Char('1')); };
     NewTask weekly;
     weekly.from = admin;
     weekly.to[0] = clerk;

@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 
 namespace tasks {
 
@@ -44,8 +45,9 @@ QDateTime firstOccurrence(const NewTask& t) {
 }
 
 SavedTask saveNewTask(db::Connection& c, const Session& s, NewTask t) {
-    // Another creator only with the right, checked as the save runs; an emptied box is the operator.
-    if (!s.granted(kTaskForOthers) || t.from.trimmed().isEmpty()) t.from = s.UserName;
+    // Another creator only with the right as the users row holds it when the
+    // save runs; an emptied box is the operator.
+    if (!allow::right(s, {kTaskForOthers, "Change Task From"}).isEmpty() || t.from.trimmed().isEmpty()) t.from = s.UserName;
     QJsonObject v;
     v.insert(QStringLiteral("taskfrom"), t.from);
     for (int n = 1; n <= 15; ++n) v.insert(QStringLiteral("taskto%1").arg(n), t.to[n - 1]);

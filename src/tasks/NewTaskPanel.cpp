@@ -14,6 +14,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Fits.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "tasks/Assignees.h"
 #include "tasks/NewTask.h"
 #include "tasks/TaskHooks.h"
@@ -149,7 +150,7 @@ void NewTaskPanel::reset() {
     ComboBox95->setEditText(QString());
     if (ComboBox65->count() < 2) tasks::loadAssignees(w, taskman);
     ComboBox94->setEditText(w.session.UserName);
-    ComboBox94->setEnabled(w.session.granted(tasks::kTaskForOthers));
+    shows::enabled(ComboBox94, w.session, tasks::kTaskForOthers);
     CheckBox313->setChecked(false);
     CheckBox313Click();   // runs when code unticks it too, ticked or not
     ComboBox66->setCurrentText(QStringLiteral("Normal"));

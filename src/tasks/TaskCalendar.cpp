@@ -9,7 +9,9 @@
 
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "tasks/TaskManPanel.h"
+#include "tasks/TaskRights.h"
 #include "tasks/TaskSchema.h"
 
 namespace tasks {
@@ -141,7 +143,7 @@ void TaskCalendar::mc11Click() {
         taskman.putAway({"Panel178", "Panel189", "Panel190", "Panel184", "taskimag", "Panel180", "taskrep", "Panel77", "Panel79", "Panel80"});
         taskman.show();
         taskman.raise();
-        taskman.Button618->setVisible(w.session.granted(127));
+        shows::visible(taskman.Button618, w.session, tasks::kPrintTasks);
         auto& g = *taskman.sg55;
         g.setColWidth(0, 60);
         g.hideColumn(6);

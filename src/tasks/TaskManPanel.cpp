@@ -18,6 +18,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "tasks/FilterLists.h"
 #include "tasks/TaskList.h"
 
@@ -255,7 +256,7 @@ void TaskManPanel::Button166Click() {
     ui::pump();
 }
 
-void TaskManPanel::showPrint() { Button618->setVisible(w.session.granted(kPrintTasks)); }
+void TaskManPanel::showPrint() { shows::visible(Button618, w.session, kPrintTasks); }
 
 void TaskManPanel::prepareFrame() {
     sg55->setColWidth(0, 60);

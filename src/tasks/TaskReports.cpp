@@ -18,7 +18,7 @@ namespace tasks {
 
 namespace {
 
-constexpr int kOwnOnly = 82;       // "Report own only"
+constexpr allow::Right kOwnOnly{82, "Report own only"};
 
 QString reportTime(const QDateTime& t) { return t.isValid() ? ui::shortDate(t.date()) + QLatin1Char(' ') + ui::longTime(t.time()) : QString(); }
 QString q(const QString& field) { return files::csvLine({field}); }
@@ -120,7 +120,7 @@ TaskReportsPanel::TaskReportsPanel(Shell& mw, TaskManPanel& tm) : QObject(&tm), 
 void TaskReportsPanel::Button147Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
-        if (!w.session.granted(tasks::kTaskReports.index)) return;
+        if (!allow::may(QStringLiteral("write task reports"), {allow::right(w.session, tasks::kTaskReports)})) return;
         taskrep->show();
         Label1551->hide();
         taskrep->raise();
@@ -134,7 +134,7 @@ void TaskReportsPanel::Button147Click() {
             for (const db::Row& u : w.db().query(QStringLiteral("select name from users order by name"))) ComboBox77->addItem(u.str(u"name"));
             ComboBox77->setCurrentIndex(-1);
         }
-        if (w.session.granted(tasks::kOwnOnly)) {
+        if (allow::right(w.session, tasks::kOwnOnly).isEmpty()) {
             ComboBox77->setEditText(w.session.UserName);
             for (QComboBox* b : {ComboBox77, ComboBox97, ComboBox98, ComboBox103}) b->setEnabled(false);
         }
@@ -181,7 +181,7 @@ void TaskReportsPanel::Button179Click() {
         QString person = ComboBox77->currentText().trimmed(), role = ComboBox103->currentText().trimmed(),
                 branch = ComboBox97->currentText().trimmed();
         // "Report own only": the person report on the operator's own name, whatever the lists show.
-        if (w.session.granted(tasks::kOwnOnly)) {
+        if (allow::right(w.session, tasks::kOwnOnly).isEmpty()) {
             person = w.session.UserName;
             role.clear();
             branch.clear();

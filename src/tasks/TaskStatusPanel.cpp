@@ -14,8 +14,10 @@
 #include "platform/ui/Ui.h"
 #include "shared/HeldSave.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "tasks/Assignees.h"
 #include "tasks/TaskHooks.h"
+#include "tasks/NewTask.h"
 #include "tasks/TaskManPanel.h"
 #include "tasks/TaskRights.h"
 #include "tasks/TaskSchema.h"
@@ -229,7 +231,7 @@ void TaskStatusPanel::fill(const db::Row& r, bool creator) {
                                                       dt104, ComboBox70})
         c->setEnabled(creator && party);
     // Slot 1's role: "Change Task From".
-    parts.ComboBox96->setEnabled(creator && party && w.session.granted(80));
+    shows::enabled(parts.ComboBox96, w.session, tasks::kTaskForOthers, creator && party);
     RichEdit18->setReadOnly(!creator || !party);
     ComboBox69->setEnabled(party);
     if (party && tasks::isSupervisor(w.session.config, user))

@@ -20,7 +20,7 @@ namespace T = tombstones;
 
 namespace {
 namespace R = tombstones::rights;
-constexpr int kMarketingRight = R::Marketing.index;
+constexpr allow::Right kMarketingRight = R::Marketing;
 
 QFrame* markPanel(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* f = new QFrame(parent);
@@ -83,10 +83,7 @@ void TombPan::Button291Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Session& s = w.session;
         s.touch();
-        if (!s.granted(kMarketingRight)) {
-            StockWarn->setText(QStringLiteral("The call list needs the right \"Marketing\"."));
-            return;
-        }
+        if (!allow::may(QStringLiteral("open the call list"), {allow::right(s, kMarketingRight)}, StockWarn)) return;
         MarkSaid->clear();
         Panel121->hide();
         StockWarn->hide();

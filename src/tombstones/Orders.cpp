@@ -205,7 +205,7 @@ Inserted insert(db::Connection& c, const Session& s, const NewOrder& o) {
     const QString values = pageValues(o.values, When::UpdateOnly, {{QStringLiteral("stnostauth"), authNo}});
     const QString deceased = o.values.value(QStringLiteral("Deceased")).toString();
     const Called r = callSave(c, QStringLiteral("call tombstone_new(?, ?, ?, ?, ?, ?, ?)"),
-                              {s.UserName, s.UserBranch, s.granted(rights::Authorise.index) ? 1 : 0,
+                              {s.UserName, s.UserBranch, allow::right(s, rights::Authorise).isEmpty() ? 1 : 0,
                                o.noStock ? db::Value(authNo) : db::Value(), values,
                                audit::row(c, s, o.member, QStringLiteral("Tombstone new : ") + deceased)},
                               QStringLiteral("The tombstone order for ") + deceased);

@@ -17,6 +17,7 @@
 #include "shared/Slips.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "tombstones/Receipts.h"
 #include "tombstones/Rights.h"
 #include "tombstones/SaveCall.h"
@@ -26,7 +27,7 @@ namespace T = tombstones;
 
 namespace {
 namespace R = tombstones::rights;
-constexpr int kReceiptRight = R::Receipt.index;
+constexpr allow::Right kReceiptRight = R::Receipt;
 }
 
 void TombPan::buildReceipts() {
@@ -76,11 +77,11 @@ void TombPan::receiptsOnOpen(const db::Row& r) {
     const Session& s = w.session;
     NewTombRec->show();
     Button10->show();
-    bool on = s.granted(kReceiptRight) && !r.str(u"AuthNo").isEmpty();
+    bool on = !r.str(u"AuthNo").isEmpty();
     // A layby whose last payment is more than a month past takes no more.
     const QDate last = r.date(u"laybdate2");
     if (r.str(u"layb") == QLatin1String("Y") && last.isValid() && last < sysinfo::today().addMonths(-1)) on = false;
-    NewTombRec->setEnabled(on);
+    shows::enabled(NewTombRec, s, kReceiptRight, on);
 }
 
 void TombPan::NewTombRecClick() {

@@ -22,6 +22,7 @@
 #include "shared/UserLists.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "stock/Api.h"
 #include "tombstones/TombPanel.h"
 
@@ -121,7 +122,7 @@ StepStrip::StepStrip(Shell& shell, TombPan& pan) : QFrame(&pan), w(shell), t(pan
 }
 
 void StepStrip::load(const db::Row& r) {
-    const T::Strip s = T::strip(r, w.session, sysinfo::today());
+    const T::Strip s = T::strip(r, sysinfo::today());
     ClaimUser->setText(s.claimName);
     AuthName->setText(s.authName);
     CutName->setText(s.cutName);
@@ -135,10 +136,11 @@ void StepStrip::load(const db::Row& r) {
                                                  {StoneDoneBox, s.stoneDone},     {CheckBox423, s.stoneDone},    {TransportedBox, s.transported},
                                                  {ErectedBox, s.erected},         {NotCollectedBox, s.notCollected}, {ReUsedBox, s.reused}};
     for (const auto& [b, on] : boxes) b->setChecked(on);
-    const std::pair<QPushButton*, bool> buttons[] = {{ClaimNow, s.claim},   {AuthNow, s.authorise}, {CutNow, s.cut},
-                                                     {BlastStone, s.done},  {Button279, s.transport}, {ErectNow, s.erect},
-                                                     {Button280, s.received}, {Button281, s.returnWs}, {Button282, s.reuse}};
-    for (const auto& [b, on] : buttons) b->setEnabled(on);
+    const struct { QPushButton* b; T::Step step; bool open; } buttons[] = {
+        {ClaimNow, T::Step::Claim, s.claim},        {AuthNow, T::Step::Authorise, s.authorise}, {CutNow, T::Step::Cut, s.cut},
+        {BlastStone, T::Step::Done, s.done},        {Button279, T::Step::Transport, s.transport}, {ErectNow, T::Step::Erect, s.erect},
+        {Button280, T::Step::Received, s.received}, {Button281, T::Step::Return, s.returnWs},     {Button282, T::Step::Reuse, s.reuse}};
+    for (const auto& k : buttons) shows::enabled(k.b, w.session, T::stepRight(k.step), k.open);
     // The printed order is for an authorised order.
     PrintTomb->setEnabled(s.print);
     StepSaid->clear();
@@ -300,26 +302,26 @@ void StepStrip::stamped(T::Step step, const T::Taken& r) {
         ClaimNow->setEnabled(false);
         ClaimUser->setText(name);
         ClaimedBox->setChecked(true);
-        AuthNow->setEnabled(s.granted(29));
+        shows::enabled(AuthNow, s, T::stepRight(T::Step::Authorise));
         break;
     case T::Step::Authorise:
         AuthNow->setEnabled(false);
         AuthorizedBox->setChecked(true);
         AuthName->setText(name);
-        CutNow->setEnabled(s.granted(30));
+        shows::enabled(CutNow, s, T::stepRight(T::Step::Cut));
         PrintTomb->setEnabled(true);
         break;
     case T::Step::Cut:
         CutNow->setEnabled(false);
         StoneCutBox->setChecked(true);
         CutName->setText(name);
-        BlastStone->setEnabled(s.granted(31));
+        shows::enabled(BlastStone, s, T::stepRight(T::Step::Done));
         break;
     case T::Step::Done:
         BlastStone->setEnabled(false);
         StoneDoneBox->setChecked(true);
         Edit205->setText(name);
-        Button279->setEnabled(s.granted(31));
+        shows::enabled(Button279, s, T::stepRight(T::Step::Transport));
         break;
     case T::Step::Transport:
         Button279->setEnabled(false);

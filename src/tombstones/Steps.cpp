@@ -94,13 +94,11 @@ QString cutBaseCode(const QString& stoneNr) {
     return QString();
 }
 
-Strip strip(const db::Row& r, const Session& s, const QDate& today) {
+Strip strip(const db::Row& r, const QDate& today) {
     Strip t;
     const QString claimed = r.str(u"Claimed"), auth = r.str(u"AuthName"), cut = r.str(u"StoneCut"), done = r.str(u"Stonedone"),
                   trans = r.str(u"transname"), erect = r.str(u"StoneErect"), doc = r.str(u"docrecwho"), ret = r.str(u"retname"),
                   reuse = r.str(u"reusewho");
-    const auto may = [&](Step step) { return s.granted(stepRight(step).index); };
-    const bool r29 = may(Step::Authorise), r30 = may(Step::Cut), r31 = may(Step::Erect), r99 = may(Step::Return);
     t.claimName = claimed;
     t.authName = auth;
     t.cutName = cut;
@@ -120,16 +118,16 @@ Strip strip(const db::Row& r, const Session& s, const QDate& today) {
     t.notCollected = ret.size() >= 6;
     t.reused = reuse.size() >= 6;
 
-    t.claim = none(claimed) && may(Step::Claim);
-    t.authorise = claimed.size() >= 6 && none(auth) && r29;
-    t.cut = !none(auth) && none(cut) && r30;
-    t.done = !none(cut) && (none(t.doneName) || t.doneName.isEmpty()) && r31 && !t.cut;
-    t.transport = r31 && (t.doneName.size() >= 6 || (!none(t.doneName) && none(trans)));
-    t.erect = !none(trans) && none(erect) && r31;
-    t.received = doc.size() < 6 && may(Step::Received);
+    t.claim = none(claimed);
+    t.authorise = claimed.size() >= 6 && none(auth);
+    t.cut = !none(auth) && none(cut);
+    t.done = !none(cut) && (none(t.doneName) || t.doneName.isEmpty());
+    t.transport = t.doneName.size() >= 6 || (!none(t.doneName) && none(trans));
+    t.erect = !none(trans) && none(erect);
+    t.received = doc.size() < 6;
     const QDate erectDate = r.date(u"ErectDate");
-    t.returnWs = trans.size() >= 6 && erect.size() < 5 && erectDate.isValid() && today > erectDate.addMonths(6) && r99;
-    t.reuse = ret.size() >= 6 && reuse.size() < 6 && r31;
+    t.returnWs = trans.size() >= 6 && erect.size() < 5 && erectDate.isValid() && today > erectDate.addMonths(6);
+    t.reuse = ret.size() >= 6 && reuse.size() < 6;
     t.print = !none(auth);
     return t;
 }

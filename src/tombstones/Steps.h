@@ -33,7 +33,8 @@ allow::Right stepRight(Step s);
 QString cutStoneCode(const QString& stoneNr);
 QString cutBaseCode(const QString& stoneNr);
 
-// The buttons an opened order offers, with the strip's names and boxes.
+// The steps an opened order has open (its buttons show enabled to whom the
+// step's right is granted), with the strip's names and boxes.
 struct Strip {
     bool claim = false, authorise = false, cut = false, done = false, transport = false, erect = false, received = false,
          returnWs = false, reuse = false, print = false;
@@ -41,7 +42,7 @@ struct Strip {
     bool claimed = false, authorised = false, stoneCut = false, stoneDone = false, transported = false, erected = false,
          notCollected = false, reused = false;
 };
-Strip strip(const db::Row& order, const Session& s, const QDate& today);
+Strip strip(const db::Row& order, const QDate& today);
 
 struct Taken {
     enum Outcome { Stamped, Elsewhere, Gone, NoStone } outcome = Stamped;

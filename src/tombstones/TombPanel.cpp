@@ -23,6 +23,7 @@
 #include "shared/Audit.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "stock/Api.h"
 #include "tombstones/Rights.h"
 #include "tombstones/Rules.h"
@@ -34,10 +35,10 @@ namespace T = tombstones;
 namespace {
 
 namespace R = tombstones::rights;
-constexpr int kAuthRight = R::Authorise.index;
-constexpr int kReturnRight = R::BackToStock.index;
-constexpr int kLateFeeRight = R::LateFees.index;
-constexpr int kPrintOrderRight = R::PrintOrder.index;
+constexpr allow::Right kAuthRight = R::Authorise;
+constexpr allow::Right kReturnRight = R::BackToStock;
+constexpr allow::Right kLateFeeRight = R::LateFees;
+constexpr allow::Right kPrintOrderRight = R::PrintOrder;
 constexpr int kAuthTries = 3, kAuthPauseMinutes = 15;
 
 const QStringList kBranchTowns = {QStringLiteral("Borelo"), QStringLiteral("Castry"), QStringLiteral("Davelo"), QStringLiteral("Fenmar"),
@@ -315,11 +316,8 @@ TombPan::TombPan(Shell& shell) : QFrame(shell.client), w(shell) {
 
 TombPan::~TombPan() = default;
 
-bool TombPan::mayOpen() {
-    for (int r = 27; r <= 32; ++r)
-        if (w.session.granted(r)) return true;
-    return false;
-}
+// Any tombstone right, as the users row holds it at the press.
+bool TombPan::mayOpen() { return allow::anyRight(w.session, {R::View, R::New, R::Authorise, R::Cut, R::Erect, R::Receipt}).isEmpty(); }
 
 QString TombPan::member() const { return T::orderMember(ismemb_); }
 
@@ -354,7 +352,7 @@ void TombPan::TombStClick() {
                            static_cast<QWidget*>(Panel131)})
             p->hide();
         StockWarn->show();
-        ReturnStock->setVisible(s.granted(kReturnRight));
+        shows::visible(ReturnStock, s, kReturnRight);
         if (s.headOfficeLike()) {
             ComboBox147->setEnabled(true);
             ComboBox147->setEditText(QStringLiteral("All"));
@@ -563,7 +561,7 @@ void TombPan::NewStoneClick() {
             c->hide();
         }
         showDates();
-        LateFee->setEnabled(s.granted(kLateFeeRight));
+        shows::enabled(LateFee, s, kLateFeeRight);
         for (QLineEdit* e : {TRNr, OrderNr, JobNr}) e->setEnabled(false);
         lockIdentity(false);
         opened_ = guardedTexts();
@@ -654,15 +652,15 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
                        static_cast<QWidget*>(Panel103)})
         p->hide();
     StonePages->setTabVisible(StonePages->indexOf(MoreWords), true);
-    LateFee->setEnabled(s.granted(kLateFeeRight));
+    shows::enabled(LateFee, s, kLateFeeRight);
     if (searched) {
         // The fee for an old funeral; an order without one keeps what it holds.
         const QString fee = T::lateFee(StoneNr->text(), T::lateFeeTier(r.date(u"DateFun"), sysinfo::today()));
         if (!fee.isEmpty()) LateFee->setText(fee);
     }
     const QString auth = r.str(u"AuthName");
-    const bool mayAuthorise = r.str(u"Claimed").size() >= 6 && auth == QLatin1String("None") && s.granted(kAuthRight);
-    for (QLineEdit* e : {TRNr, OrderNr, JobNr}) e->setEnabled(mayAuthorise);
+    const bool unauthorised = r.str(u"Claimed").size() >= 6 && auth == QLatin1String("None");
+    for (QLineEdit* e : {TRNr, OrderNr, JobNr}) shows::enabled(e, s, kAuthRight, unauthorised);
     lockIdentity(auth != QLatin1String("None") && kBranchTowns.contains(s.UserBranch));
     if (s.headOfficeLike()) {
         const QString nr = r.str(u"StoneNr");
@@ -681,7 +679,7 @@ void TombPan::showOrder(const db::Row& r, bool searched) {
         ErectLabel->show();
     }
     Button616->setVisible(!balance.isEmpty() && balance != QLatin1String("0"));
-    Button365->setVisible(s.granted(kPrintOrderRight));
+    shows::visible(Button365, s, kPrintOrderRight);
     if (s.UserBranch == QLatin1String("Workshop") || s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Finance"))
         Button332->show();
     StonePages->show();

@@ -15,6 +15,7 @@
 #include "shared/UserLists.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 #include "tombstones/StepPanel.h"
 #include "tombstones/TombPanel.h"
 #include "tombstones/Views.h"
@@ -231,7 +232,7 @@ void TombPan::Button214Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         w.session.touch();
         StonePages->setCurrentWidget(Panel127);
-        LateFee->setEnabled(w.session.granted(kLateFeeRightPage));
+        shows::enabled(LateFee, w.session, kLateFeeRightPage);
         auditOrder(QStringLiteral("Tombstone next page : ") + Deceased->text());
     });
 }

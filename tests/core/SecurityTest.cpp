@@ -18,7 +18,7 @@ using namespace testing_hvx;
 
 namespace {
 
-const QString kNoRight = QStringLiteral("You may not administer operators.");
+const QString kNoRight = QStringLiteral("You may not administer operators: the right \"Create Users\" is not granted.");
 
 class SecurityTest : public AppTest {
 protected:

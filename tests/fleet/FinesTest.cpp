@@ -69,7 +69,7 @@ TEST_F(FinesTest, IncidentsAreReportedByAnyoneAndCommentedByViewers) {
     EXPECT_EQ(r.str(u"branch"), QStringLiteral("Head Office"));
     EXPECT_TRUE(i->isHidden());
     // A viewer lists it and adds comments; the other fields stay as reported.
-    win->session.SecureString[109] = QLatin1Char('1');
+    storeRights(win->session.userId, {109}, true);
     i->IncidentReport1Click();
     EXPECT_TRUE(i->Panel139->isHidden());
     ASSERT_EQ(i->sg47->cell(4, 1), r.str(u"tranid"));

@@ -8,12 +8,15 @@
 #include "FleetFixture.h"
 #include "fleet/Checks.h"
 #include "fleet/Damage.h"
+#include "fleet/Fines.h"
 #include "fleet/TripPanel.h"
 #include "fleet/Trips.h"
 #include "fleet/VehBook.h"
 #include "fleet/VehInsp.h"
+#include "fleet/VehLog.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/RightsTable.h"
 
 using namespace testing_hvx;
 namespace r = fleet::rights;
@@ -224,6 +227,71 @@ TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
     }
 }
 
+// The presses the fleet's own rights table does not decide: each asks its
+// right of the users row as it stands at the press, the form made ready first.
+TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
+    givenVehicle(QStringLiteral("SELL 1 GP"));
+    db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) values "
+                             "('Borelo Clerk', 'Borelo', now(), now(), now(), 'Two drivers', 'Borelo yard', 'The hearse reversed into the gate', "
+                             "'No guide')"));
+    const QDate today = sysinfo::today();
+    db().exec(QStringLiteral("insert into bookings (bookwhat, whatnr, branch, bookwho, starttime, endtime, bookdate, decname) values "
+                             "('1', 'RGT 1 GP', 'Borelo', 'Funeral clerk', ?, ?, now(), 'Late Mr X')"),
+              {QDateTime(today, QTime(10, 30)), QDateTime(today, QTime(12, 0))});
+    open();
+    auto* incidents = win->get<IncidentPanel>();
+    auto* book = win->get<VehBookPanel>();
+    auto* events = win->get<VehLogPanel>();
+    auto* t = win->get<TripAuth>();
+    const std::vector<RightCase> cases = {
+        {"incident comments", {109}, QStringLiteral("You may not do this: the right \"View Incidents\" is not granted."),
+         [&] {
+             incidents->IncidentReport1Click();
+             incidents->sg47SelectCell(0, 1);
+             incidents->Memo8->setPlainText(QStringLiteral("Fit a reversing camera."));
+         },
+         [&] { incidents->Button349->click(); },
+         [&] { return count(QStringLiteral("select count(*) from incident where repcomm = 'Fit a reversing camera.'")); }},
+        {"trip authorisation", {fleet::trips::kAuthRight}, QStringLiteral("You may not authorise this trip (rights 130 or 140)."),
+         [&] {
+             trip = givenTrip(QStringLiteral("deceased = ''"));
+             t->ripAuth1Click();
+             t->sg34SelectCell(0, 1);
+         },
+         [&] { t->Button113->click(); }, [&] { return count(QStringLiteral("select count(*) from trip where authby is not null")); },
+         [&] { return t->Label1777->text(); }},
+        {"booking deletion", {74}, fleet::vehkm::kNoRight,
+         [&] {
+             book->VehicleBooking1Click();
+             book->dt29->setDate(today);
+             book->dt29Change();
+             book->sg14SelectCell(1, 1);
+         },
+         [&] { book->Button176->click(); }, [&] { return -count(QStringLiteral("select count(*) from bookings")); }},
+        {"event completion", {133}, QStringLiteral("You may not do this: the right \"Complete Events\" is not granted."),
+         [&] {
+             events->Button600Click();
+             events->Button599Click();
+             pick(events->ComboBox290, QStringLiteral("RGT 1 GP"));
+             pick(events->ComboBox291, QStringLiteral("Tyres"));
+             events->Memo32->setPlainText(QStringLiteral("Front left tyre worn"));
+             events->Button601Click();
+             events->Button602Click();
+             events->sg209SelectCell(0, 1);
+         },
+         [&] { events->Button603->click(); }, [&] { return count(QStringLiteral("select count(*) from vehlog where whoconf <> ''")); }},
+        {"sold vehicle", {105}, QStringLiteral("Only a user with the right \"Sell Vehicles\" may save a sold vehicle."),
+         [&] {
+             p->CreateVehClick();
+             load(QStringLiteral("SELL 1 GP"));
+             p->NewSold->setChecked(true);
+         },
+         [&] { p->NewVehSave->click(); }, [&] { return count(QStringLiteral("select count(*) from vehicle where vehsold = 'Y'")); },
+         [&] { return p->NewVehMsg->text(); }},
+    };
+    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+}
+
 TEST_F(RightsTest, AnUnauthorisedTripIsSavedOnlyByWhoMayAuthoriseIt) {
     open();
     auto* t = win->get<TripAuth>();
@@ -231,13 +299,13 @@ TEST_F(RightsTest, AnUnauthorisedTripIsSavedOnlyByWhoMayAuthoriseIt) {
     t->ripAuth1Click();
     t->sg34SelectCell(0, 1);
     ASSERT_EQ(t->Label1373, id);
-    // Withdrawn after the trip was shown: the save asks again.
-    win->session.SecureString[fleet::trips::kAuthRight] = QLatin1Char('0');
+    // Withdrawn in the users row after the trip was shown: the save asks again.
+    storeRights(win->session.userId, {fleet::trips::kAuthRight}, false);
     t->Edit297->setText(QStringLiteral("Sipho Dlamini"));
     t->Button104Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from trip where deceased = 'Sipho Dlamini'")), 0);
     EXPECT_EQ(t->Label1777->text(), QStringLiteral("You may not save this trip: it is not authorised and you may not authorise it (rights 130 or 140)."));
-    win->session.SecureString[fleet::trips::kAuthRight] = QLatin1Char('1');
+    storeRights(win->session.userId, {fleet::trips::kAuthRight}, true);
     t->Button104Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from trip where deceased = 'Sipho Dlamini'")), 1);
 }

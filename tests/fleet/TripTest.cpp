@@ -518,10 +518,10 @@ TEST_F(TripTest, AuthorisingFollowsRights130And140AtTheClick) {
         if (!c.may) continue;
         // Taken away after the trip was shown: the click asks again.
         const int right = c.outOfArea ? tr::kExMunRight : tr::kAuthRight;
-        win->session.SecureString[right] = QLatin1Char('0');
+        storeRights(win->session.userId, {right}, false);
         t->Button113Click();
         EXPECT_EQ(trip(id, QStringLiteral("coalesce(authby, '-')")), QStringLiteral("-"));
-        win->session.SecureString[right] = QLatin1Char('1');
+        storeRights(win->session.userId, {right}, true);
         t->Button113Click();
         EXPECT_EQ(trip(id, QStringLiteral("authby")), QStringLiteral("John Smith"));
     }

@@ -37,7 +37,6 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     EXPECT_EQ(dialogs.messages.last(), QStringLiteral("You may not do this: the right \"Manual trips\" is not granted."));
     // Given in the users row: the next press has it.
     storeRights(win->session.userId, {74}, true);
-    win->session.SecureString[74] = QLatin1Char('1');
     b->Button173Click();
     EXPECT_EQ(b->ComboBox74->count(), 2);
     pick(b->ComboBox73, QStringLiteral("BK 1 GP"));
@@ -60,15 +59,16 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
         if (!b->sg14->cell(1, i).isEmpty()) listed << b->sg14->cell(1, i) + QLatin1Char('/') + b->sg14->cell(3, i);
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("BK 1 GP/Driver Dan"), QStringLiteral("BK 2 GP/Funeral clerk")}));
-    // Without "Manual trips" a click does nothing, and a deletion asked for anyway is refused.
-    win->session.SecureString[74] = QLatin1Char('0');
+    // Without "Manual trips" a click opens nothing and says why, and a deletion asked for anyway is refused.
+    storeRights(win->session.userId, {74}, false);
     b->sg14SelectCell(1, 1);
     EXPECT_TRUE(b->Panel83->isHidden());
+    EXPECT_EQ(dialogs.messages.last(), fleet::vehkm::kNoRight);
     b->Label1541->setText(b->sg14->cell(0, 1));
     b->Button176Click();
     EXPECT_EQ(dialogs.messages.last(), fleet::vehkm::kNoRight);
     EXPECT_EQ(count(QStringLiteral("select count(*) from bookings")), 4);
-    win->session.SecureString[74] = QLatin1Char('1');
+    storeRights(win->session.userId, {74}, true);
     b->sg14SelectCell(1, 1);
     ASSERT_FALSE(b->Panel83->isHidden());
     b->Button176Click();

@@ -231,12 +231,11 @@ TEST_F(ClaimsTest, StartingSavingAndMarkingAClaimAskForTheirRightsAtTheClick) {
     ClaimDet* det = onClaimsTab(QStringLiteral("00001234"));
     start(det, 0);
     ASSERT_FALSE(det->isHidden());
-    win->session.SecureString[6] = QLatin1Char('0');   // "Update Claims", withdrawn meanwhile
+    storeRights(win->session.userId, {6}, false);   // "Update Claims", withdrawn meanwhile
     det->ClaimSave->click();
     EXPECT_EQ(one(QStringLiteral("select count(*) from claims")), QStringLiteral("0"));
     EXPECT_EQ(one(QStringLiteral("select status from lededata")), QStringLiteral("3"));
-    ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("\"Update Claims\""))) << dialogs.errors[0].toStdString();
+    EXPECT_EQ(det->ClaimSaid->text(), QStringLiteral("You may not capture or change a claim: the right \"Update Claims\" is not granted."));
     det->ClaimCancelClick();
     det->selClaim();
     EXPECT_TRUE(det->SelectClaim->isHidden());
@@ -245,7 +244,7 @@ TEST_F(ClaimsTest, StartingSavingAndMarkingAClaimAskForTheirRightsAtTheClick) {
 
     // A saved claim opened by one who is not a claim finance user: the box
     // ticked from code records nothing.
-    win->session.SecureString[6] = QLatin1Char('1');
+    storeRights(win->session.userId, {6}, true);
     db().exec(QStringLiteral("insert into claims (LidNo, ClaimNr, ClaimStatus, paid) values ('00001234', '5', 'Waiting', 'N')"));
     m->setClaimsLoaded(false);
     det->ClaimsEnter();

@@ -437,13 +437,13 @@ TEST_F(FunReceiptTest, AReceiptOnAnArrangementAsksForItsRightAtTheClick) {
     r->IssueFunRecClick();
     r->FunRecAm->setText(QStringLiteral("500"));
     r->FunRecPayer->setText(QStringLiteral("Lindiwe Nkosi"));
-    win->session.SecureString[26] = QLatin1Char('0');   // "Funeral Receipt"
+    storeRights(win->session.userId, {26}, false);   // "Funeral Receipt", withdrawn in the users row
+    dialogs.messages.clear();
     r->FunRecSave->click();
     r->FunRecCanClick();
     r->IssueFunRecClick();
     EXPECT_TRUE(r->FunReceipt->isHidden());
-    ASSERT_EQ(dialogs.errors.size(), 2);
-    for (const QString& e : dialogs.errors) EXPECT_TRUE(e.contains(QStringLiteral("\"Funeral Receipt\""))) << e.toStdString();
+    EXPECT_EQ(dialogs.messages, QStringList(2, QStringLiteral("You may not issue a funeral receipt: the right \"Funeral Receipt\" is not granted.")));
     EXPECT_EQ(row(QStringLiteral("select count(*) as n from funrec")).toInt(u"n"), 0);
     EXPECT_EQ(counter(QStringLiteral("funrec")), 120);
 }

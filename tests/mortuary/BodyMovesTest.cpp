@@ -230,7 +230,7 @@ TEST_F(BodyMovesTest, EveryActionAsksForTheRightAgain) {
     givenReceipt(QStringLiteral("PBO0000001"), QDate(2024, 6, 1));
     open();
     p->BG1SelectCell(0, row(QStringLiteral("PBO0000001")));
-    win->session.SecureString[53] = QLatin1Char('0');
+    storeRights(win->session.userId, {53}, false);
     p->ChBodClick();
     EXPECT_EQ(col(id, "inmort"), "Y");
     EXPECT_EQ(p->BodMsg->text(), "You may not change bodies: the right \"Bodies\" is not granted.");

@@ -192,7 +192,8 @@ TEST_F(CoffinInspTest, WithoutTheRightThePanelStaysShutAndSaysWhy) {
     rights[124] = QLatin1Char('0');
     open(QStringLiteral("Borelo"), rights);
     EXPECT_TRUE(p->isHidden());
-    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Coffin inspections need the right \"Coffin inspect\".")});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QStringLiteral("You may not open the coffin inspections: the right \"Coffin inspect\" is not granted.")});
 }
 
 // The right withdrawn after the panel opened: the save says why and stores nothing.
@@ -201,9 +202,9 @@ TEST_F(CoffinInspTest, TheSaveAsksForTheRightAgain) {
     open();
     p->Button571Click();
     condition(1, QStringLiteral("Coffin is at branch and in good condition"));
-    win->session.SecureString[124] = QLatin1Char('0');
+    storeRights(win->session.userId, {124}, false);
     p->Button572Click();
-    EXPECT_EQ(p->Label2646->text(), QStringLiteral("Not saved: coffin inspections need the right \"Coffin inspect\"."));
+    EXPECT_EQ(p->Label2646->text(), QStringLiteral("You may not save a coffin inspection: the right \"Coffin inspect\" is not granted."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from coffininsp")), 0);
     EXPECT_EQ(p->sg105->cell(0, 1), QStringLiteral("B-11"));
 }

@@ -172,15 +172,17 @@ TEST_F(LowerTest, OnlyHeadOfficeAndWorkshopWithAFuneralRightChangeDevices) {
     db().exec(QStringLiteral("insert into lowerdev (devid, branch, lastserv) values ('LD-9', 'Borelo', 2)"));
     open();
     const QString why = mortuary::lower::kMayNotChange;
+    const int user = win->session.userId;
     struct Case { const char* what; std::function<void(Session&)> change; };
     const Case cases[] = {
-        {"funeral rights withdrawn", [](Session& s) { for (int i = 22; i <= 26; ++i) s.SecureString[i] = QLatin1Char('0'); }},
+        {"funeral rights withdrawn in the users row", [&](Session&) { storeRights(user, {22, 23, 24, 25, 26}, false); }},
         {"a branch user", [](Session& s) { s.UserBranch = QStringLiteral("Borelo"); }},
     };
     const Session kept = win->session;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         win->session = kept;
+        storeRights(user, {22, 23, 24, 25, 26}, true);
         c.change(win->session);
         add(QStringLiteral("LD-10"));
         EXPECT_EQ(p->Label287->text(), why);
@@ -196,7 +198,7 @@ TEST_F(LowerTest, OnlyHeadOfficeAndWorkshopWithAFuneralRightChangeDevices) {
     EXPECT_EQ(one(QStringLiteral("select concat(count(*), '/', max(lastserv)) from lowerdev")), QStringLiteral("1/2"));
     // One funeral right is enough.
     win->session = kept;
-    for (int i = 22; i <= 25; ++i) win->session.SecureString[i] = QLatin1Char('0');
+    storeRights(user, {22, 23, 24, 25}, false);
     add(QStringLiteral("LD-10"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from lowerdev")), 2);
 }

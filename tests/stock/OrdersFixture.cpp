@@ -44,7 +44,7 @@ Session OrdersTest::sessionOf(const Operator& o) const {
     Session s;
     s.UserName = o.name;
     s.UserBranch = o.branch;
-    s.SecureString = o.rights;
+    s.storedRights = [r = o.rights] { return r; };
     return s;
 }
 

@@ -20,8 +20,8 @@ namespace ord = stock::orders;
 namespace {
 
 Session withoutOrders(Session s) {
-    s.SecureString[ord::kNewOrders] = QLatin1Char('0');
-    s.SecureString[ord::kAcceptOrders] = QLatin1Char('0');
+    storedRight(s, ord::kNewOrders, false);
+    storedRight(s, ord::kAcceptOrders, false);
     return s;
 }
 
@@ -130,7 +130,7 @@ TEST_F(OrdersTest, AStepOnAnOrderInAnotherStateIsRefusedAndWritesNothing) {
          QStringLiteral("Order request %1 has been issued already.").arg(i)},
         {"authorise without the right", [&] {
              Session s = boss;
-             s.SecureString[ord::kAuthOrders] = QLatin1Char('0');
+             storedRight(s, ord::kAuthOrders, false);
              return ord::authorise(db(), s, waiting).refusal;
          }, ord::text::kNoAuthRight},
         {"issue an order not authorised", [&] { return ord::issue(db(), boss, waiting, quantities({"1"}), sysinfo::today()); },

@@ -17,7 +17,7 @@ protected:
         Session s;
         s.UserName = QStringLiteral("Clerk %1").arg(t);
         s.UserBranch = branch;
-        s.SecureString = QString(145, QLatin1Char('1'));
+        s.storedRights = [] { return QString(145, QLatin1Char('1')); };
         return s;
     }
 };

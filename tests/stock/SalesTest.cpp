@@ -364,7 +364,7 @@ TEST_F(SalesTest, ASaleIsWholeOrNothing) {
     EXPECT_TRUE(p->lines().empty());
 
     // Without the right "Ok" saves nothing, and "Sales" says why it does not open.
-    win->session.SecureString[sales::kCashSales] = QLatin1Char('0');
+    storeRights(win->session.userId, {sales::kCashSales}, false);
     add(QStringLiteral("SH001"), QStringLiteral("1"));
     p->Edit60->setText(QStringLiteral("23.45"));
     p->OkSale->click();
@@ -380,7 +380,7 @@ TEST_F(SalesTest, ASaleIsWholeOrNothing) {
                   Session s;
                   s.UserName = QStringLiteral("John Smith");
                   s.UserBranch = QStringLiteral("Nowhere");
-                  s.SecureString = QString(141, QLatin1Char('1'));
+                  s.storedRights = [] { return QString(141, QLatin1Char('1')); };
                   return s;
               }(), {{QStringLiteral("SH001"), QStringLiteral("Shroud White"), 2345, 1}}).refusal,
               sales::text::noCounter(QStringLiteral("Nowhere")));
@@ -397,7 +397,7 @@ TEST_F(SalesTest, TwoWorkstationsSellingAtOnceKeepNumbersAndStockExact) {
         Session s;
         s.UserName = QStringLiteral("Cashier %1").arg(i + 1);
         s.UserBranch = QStringLiteral("Borelo");
-        s.SecureString = QString(141, QLatin1Char('1'));
+        s.storedRights = [] { return QString(141, QLatin1Char('1')); };
         for (int n = 0; n < kEach; ++n) {
             const sales::Sold sold = sales::sell(*conns[size_t(i)], s,
                                                  {{QStringLiteral("CF001"), QStringLiteral("Pine Casket"), 150000, 1},

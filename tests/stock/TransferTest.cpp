@@ -44,7 +44,7 @@ protected:
         Session s;
         s.UserName = name;
         s.UserBranch = branch;
-        s.SecureString = QString(141, QLatin1Char('1'));
+        s.storedRights = [] { return QString(141, QLatin1Char('1')); };
         return s;
     }
     qlonglong givenRequest(const QString& from, const QString& to, const QString& what, const QString& item, bool assigned = true,
@@ -284,7 +284,7 @@ TEST_F(TransferTest, RefusedSignOffsWriteNothing) {
     }
     // The request was waiting: it is cancelled once, with the right.
     Session noRight = as(QStringLiteral("Head Office"));
-    noRight.SecureString[tr::kCancelTransfer] = QLatin1Char('0');
+    storedRight(noRight, tr::kCancelTransfer, false);
     EXPECT_EQ(tr::cancel(db(), noRight, ok), tr::text::kNoCancelRight);
     EXPECT_EQ(tr::cancel(db(), as(QStringLiteral("Head Office")), ok), QString());
     EXPECT_EQ(tr::cancel(db(), as(QStringLiteral("Head Office")), ok), tr::text::notWaiting(QStringLiteral("Cancelled")));
@@ -311,10 +311,10 @@ TEST_F(TransferTest, WhoMayCreateCancelAndInspect) {
     EXPECT_EQ(tr::create(db(), win->session, n, sysinfo::now()).refusal, tr::text::kNotRequestUser);
     Session listedNoRight = as(QStringLiteral("Head Office"), QStringLiteral("Hester Head"));
     listedNoRight.config = win->session.config;
-    listedNoRight.SecureString[tr::kManagementTransfer] = QLatin1Char('0');
+    storedRight(listedNoRight, tr::kManagementTransfer, false);
     EXPECT_EQ(tr::create(db(), listedNoRight, n, sysinfo::now()).refusal, tr::text::kNotRequestUser);
     Session listed = listedNoRight;
-    listed.SecureString[tr::kManagementTransfer] = QLatin1Char('1');
+    storedRight(listed, tr::kManagementTransfer, true);
     tr::NewRequest incomplete = n;
     incomplete.what.clear();
     EXPECT_EQ(tr::create(db(), listed, incomplete, sysinfo::now()).refusal, tr::text::kIncomplete);

@@ -366,7 +366,7 @@ TEST_F(NewTaskTest, TwoWorkstationsNeverShareAnIrNumber) {
     Session s;
     s.UserName = kUser;
     s.UserBranch = QStringLiteral("Borelo");
-    s.SecureString = QString(145, QLatin1Char('1'));
+    s.storedRights = [] { return QString(145, QLatin1Char('1')); };
     raceRounds(2, 6, [&](int thread, int round) {
         tasks::NewTask t;
         t.from = kUser;
@@ -425,7 +425,7 @@ TEST_F(NewTaskTest, TwoFollowUpsAtOnceTakeTwoSlots) {
     Session s;
     s.UserName = kUser;
     s.UserBranch = QStringLiteral("Borelo");
-    s.SecureString = QString(145, QLatin1Char('1'));
+    s.storedRights = [] { return QString(145, QLatin1Char('1')); };
     int parent = 0;
     std::vector<int> slots(2);
     raceRounds(

@@ -81,7 +81,7 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
     mary.name = QStringLiteral("Mary Jones");
     givenOperator(mary);
     logIn();
-    setRight(82, false);   // not held to reports on the operator's own name
+    storeRight(82, false);   // not held to reports on the operator's own name
     const int userId = win->session.userId;
     panel().Open1Click();
     const QString pdfPath = minutesPdf();

@@ -628,7 +628,8 @@ TEST_F(SaveTest, OpenAndBothSavesStayWithinTheirRoundTrips) {
         action();
         return c.stats().roundTrips - before;
     };
-    EXPECT_LE(trips([&] { t.StoneGridSelectCell(0, 1); }), 2u);
+    // The opening asks the tombstone rights of the users row: one read.
+    EXPECT_LE(trips([&] { t.StoneGridSelectCell(0, 1); }), 3u);
     ASSERT_EQ(t.StoneRow, id);
     EXPECT_EQ(lastAudit().description, QStringLiteral("Tombstone opened : Trip Order"));
     EXPECT_LE(trips([&] { t.Button8Click(); }), 4u);   // and the list read again

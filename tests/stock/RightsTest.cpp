@@ -1,0 +1,119 @@
+// Every writing press of stock, sales and order requests asks its right of
+// the users row as it stands at the press, not of the login's copy.
+#include <QtGui/QAction>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "OrdersFixture.h"
+#include "platform/db/Db.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "shared/Config.h"
+#include "stock/Rules.h"
+#include "stock/Sales.h"
+#include "stock/SalesPanel.h"
+#include "stock/Saves.h"
+#include "stock/TransferPanel.h"
+#include "stock/Transfers.h"
+#include "support/RightsTable.h"
+
+using namespace testing_hvx;
+namespace ord = stock::orders;
+namespace sales = stock::sales;
+namespace tr = stock::transfers;
+
+namespace {
+
+class StockRightsTest : public OrdersTest {};
+
+TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
+    givenStock(QStringLiteral("SH001"), QStringLiteral("Head Office"), QStringLiteral("Shroud White"), 5, QStringLiteral("1"), QStringLiteral("2345"));
+    givenStock(QStringLiteral("SH003"), QStringLiteral("Head Office"), QStringLiteral("Shroud Grey"), 0);
+    givenStock(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("Pine Casket"), 3);
+    db().exec(QStringLiteral("update branch set otherrec = 400 where branchname = 'Head Office'"));
+    const qlonglong waiting = givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))});
+    Config::write(folder(), {{QString::fromLatin1(tr::kRequestUsers), QStringLiteral("Mike Manager")}});
+    openOrders(manager());
+    auto* trans = win->get<StockTransPanel>();
+    s = win->get<StockMain>();
+    auto* sales = win->get<SalesPan>();
+    const std::vector<RightCase> cases = {
+        {"new stock row", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->Maintenance1Click();
+             s->AddItem->click();
+             s->NewSCode->setText(QStringLiteral("SH009"));
+             s->NewSDes->setText(QStringLiteral("Shroud Ivory"));
+             pick(s->ComboBox6, QStringLiteral("Head Office"));
+             s->NewSOH->setText(QStringLiteral("7"));
+             s->Edit61->setText(QStringLiteral("12.50"));
+             s->Edit62->setText(QStringLiteral("30"));
+         },
+         [&] { s->AddOk->click(); }, [&] { return count(QStringLiteral("select count(*) from stock")); }, [&] { return s->Label270->text(); }},
+        {"booking in", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->Button2->click();
+             s->InCode->setText(QStringLiteral("SH001"));
+             pick(s->StockInBr, QStringLiteral("Head Office"));
+             s->AmIn->setText(QStringLiteral("2"));
+             s->Descr->setText(QStringLiteral("Delivery"));
+         },
+         [&] { s->NewSave->click(); }, [&] { return qlonglong(onHand(QStringLiteral("SH001"), QStringLiteral("Head Office"))); },
+         [&] { return s->Label273->text(); }},
+        {"erasing a stock row", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->DelItem->click();
+             s->Selectdel->setText(QStringLiteral("SH003"));
+             pick(s->DelBranch, QStringLiteral("Head Office"));
+             s->CheckBox6->setChecked(true);
+         },
+         [&] { s->DelSt->click(); }, [&] { return -count(QStringLiteral("select count(*) from stock where StockCode = 'SH003'")); },
+         [&] { return s->Label256->text(); }},
+        {"transfer request", {tr::kManagementTransfer}, tr::text::kNotRequestUser,
+         [&] {
+             trans->StockTransfer1Click();
+             trans->Button558->click();
+             pick(trans->ComboBox251, QStringLiteral("Borelo"));
+             trans->ComboBox251Exit();
+             pick(trans->TransTo, QStringLiteral("Castry"));
+             pick(trans->ComboBox250, QStringLiteral("Pine Casket"));
+             trans->ComboBox250Change();
+             trans->TransQuantity->setText(QStringLiteral("1"));
+             trans->TransType->setEditText(QStringLiteral("Permanent"));
+             trans->BeforeDate->setDate(sysinfo::today().addDays(3));
+             trans->TransHistory->setPlainText(QStringLiteral("Castry needs it for Saturday."));
+         },
+         [&] { trans->Button560->click(); }, [&] { return count(QStringLiteral("select count(*) from stockman")); },
+         [&] { return trans->DetailMsg->text(); }},
+        {"cash sale", {sales::kCashSales}, sales::text::kNoRight,
+         [&] {
+             win->action(QStringLiteral("Sales1"))->trigger();
+             sales->ComboBox15->setCurrentIndex(sales->ComboBox15->findText(QStringLiteral("SH001")));
+             sales->MaskEdit2->setText(QStringLiteral("1"));
+             sales->AddSalesItem->click();
+             sales->Edit60->setText(QStringLiteral("23.45"));
+         },
+         [&] { sales->OkSale->click(); }, [&] { return count(QStringLiteral("select count(*) from otherkwit")); },
+         [&] { return sales->SaleRefusal->text(); }},
+        {"new order request", {ord::kNewOrders}, ord::text::kNoNewRight,
+         [&] {
+             p->But76->click();
+             pick(p->ComboBox36, QStringLiteral("Head Office"));
+             pick(p->ComboBox37, QStringLiteral("Other"));
+             p->combobox37Change();
+             p->Edit239->setText(QStringLiteral("Toner"));
+             p->Edit207->setText(QStringLiteral("1"));
+             p->Edit242->setText(QStringLiteral("7"));
+             p->AddOrdItemClick();
+             p->Edit243->setText(QStringLiteral("Office Supplies CC"));
+         },
+         [&] { p->OkOrd->click(); }, [&] { return count(QStringLiteral("select count(*) from orders")); }, [&] { return p->OrdCapMsg->text(); }},
+        {"authorising an order request", {ord::kAuthOrders}, ord::text::kNoAuthRight,
+         [&] {
+             p->BitBtn17Click();
+             choose(waiting);
+         },
+         [&] { p->AuthOrdNow->click(); }, [&] { return qlonglong(orderRow(waiting).toInt(u"ordernr")); }, [&] { return p->AssMsg->text(); }},
+    };
+    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+}
+
+}  // namespace
