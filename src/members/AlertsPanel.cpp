@@ -7,9 +7,11 @@
 #include <QtWidgets/QPushButton>
 
 #include "members/MembersPanel.h"
+#include "members/Rights.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 AlertsPanel::AlertsPanel(Shell& win, MembersPanel& panel) : QFrame(win.client), w(win), m(panel) {
     ui::initPanel(this, "Alert", 200, 80, 400, 350);
@@ -98,9 +100,8 @@ void AlertsPanel::AlertsClick() {
         opened += on ? QLatin1Char('1') : QLatin1Char('0');
     }
     Label1995->setText(opened);
-    const bool others = !w.session.refused(126);
     for (int i = 0; i < alerts::kFlags; ++i)
-        if (alerts::flags()[i].others) checks[i]->setEnabled(others);
+        if (alerts::flags()[i].others) shows::enabledUnlessRefused(checks[i], w.session, members::rights::OtherAlerts);
 }
 
 void AlertsPanel::AlertOkClick() {

@@ -14,6 +14,8 @@
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
 #include "shared/Files.h"
+#include "members/Rights.h"
+#include "shell/Shows.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     if (Depen->cell(0, row).isEmpty()) return;
     Label420->hide();
     DepenPrem = Depen->cell(6, row).toInt();
-    SaveDepen->setEnabled(w.session.granted(2) && memberShown_);
+    shows::enabled(SaveDepen, w.session, 2, memberShown_);   // "Update Dependants"
     NewDe = false;
     Label98->setText(QStringLiteral("Edit Dependant"));
     NewDepen->show();
@@ -181,7 +183,7 @@ void MembersPanel::NoDepenClick() {
     PanAskDepen->hide();
     show();
     raise();
-    Button529->setVisible(w.session.granted(119));
+    shows::visible(Button529, w.session, members::rights::PolicyAmend);
 }
 
 void MembersPanel::ExitAddDepenClick() {

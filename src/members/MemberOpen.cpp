@@ -25,6 +25,8 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "members/Rights.h"
+#include "shell/Shows.h"
 
 namespace {
 const QString kNoMember = QStringLiteral("No such member !");
@@ -280,7 +282,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
         for (QLabel* l : {Label157, Label159, Label428, Label1618, Label1619}) l->setVisible(anySlot);
         // 21, 22.
         Pages->setVisible(loaded);
-        ReqChange->setEnabled(s.granted(7) && loaded);
+        shows::enabled(ReqChange, s, members::rights::IssueReceipt, loaded);
         // 23. Extra total: every policy counted once.
         if (AllPremie->text().isEmpty()) AllPremie->setText(QStringLiteral("0"));
         if (!slotNumbers[0]->isHidden()) {
