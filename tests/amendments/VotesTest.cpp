@@ -254,11 +254,11 @@ TEST_F(VotesTest, QueueAndDetailAtHeadOffice) {
 
     win->session.UserName = QStringLiteral("Peter Head");
     win->session.UserCode = QStringLiteral("PHEAD1");
-    win->session.SecureString[117] = QLatin1Char('0');   // "Pol Change Vote2"
+    storeRights(win->session.userId, {117}, false);   // "Pol Change Vote2"
     d->showRequest(name);
     EXPECT_FALSE(d->accept[1]->isEnabled());
     EXPECT_EQ(d->voteWhy[1]->text(), QStringLiteral("You have no voting right"));
-    win->session.SecureString[117] = QLatin1Char('1');
+    storeRights(win->session.userId, {117}, true);
     d->showRequest(name);
     ASSERT_TRUE(d->accept[1]->isEnabled());
     EXPECT_TRUE(d->voteWhy[1]->isHidden());
