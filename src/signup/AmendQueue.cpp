@@ -264,8 +264,11 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
         voteDate[i]->setVisible(why.isEmpty());
     }
     const bool stepDone = !r.str(u"addup").isEmpty();
-    ContactLine->setText(stepDone ? r.str(u"addup") + QLatin1Char(' ') + r.str(u"addupres") : QString());
-    const bool stepOpen = !stepDone && r.str(u"vote3res") == QLatin1String("Accept") && allow::right(s, kVotes[2]).isEmpty();
+    const bool stepDue = !stepDone && r.str(u"vote3res") == QLatin1String("Accept");
+    const bool stepOpen = stepDue && allow::right(s, kVotes[2]).isEmpty();
+    ContactLine->setText(stepDone                ? r.str(u"addup") + QLatin1Char(' ') + r.str(u"addupres")
+                         : stepDue && !stepOpen ? QStringLiteral("You have no voting right")
+                                                : QString());
     Button536->setEnabled(stepOpen);
     Button537->setEnabled(stepOpen);
     w.openPanel(this);
