@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
              c.commit(f);
          }},
         {"AllAdds", [](reports::Context& c) {
-             reports::ReportFile f(QStringLiteral("bench_all.csv"), {}, true);
+             reports::ReportFile f(QStringLiteral("bench_all.csv"));
              f.line(QStringLiteral("Member,Surname,Branch"));
              c.db.stream(QStringLiteral("select lidno, sur, branch from lededata"), {}, [](const db::Columns&) {},
                          [&](const db::Row& r) {

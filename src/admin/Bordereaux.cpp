@@ -539,7 +539,7 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
                                            QStringLiteral("_")) +
                          reports::fileName({}, {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
                                            QStringLiteral(".csv"));
-    reports::ReportFile f(name, {}, true);
+    reports::ReportFile f(name);
     f.line(QString::fromLatin1(kInForceHeader));
     const BordCodes codes(c);
     BordRowWriter out(s, codes, f);
@@ -594,7 +594,7 @@ Written writeInForce(db::Connection& c, const Settings& s, const QDate& referenc
 }
 
 Written writeClaims(db::Connection& c, const Settings& s, const Progress& p) {
-    reports::ReportFile f(QStringLiteral("all_claims.csv"), {}, true);
+    reports::ReportFile f(QStringLiteral("all_claims.csv"));
     f.line(QString::fromLatin1(kClaimsHeader));
     const QString lead = s.claimsPeriod.join(QStringLiteral(", ")) + QStringLiteral(" ,");
     const QString block = QStringLiteral(" , %1 , %2 , %3 , %4 , , ").arg(s.insurer, s.client, s.division, s.risk);

@@ -205,8 +205,8 @@ void debitExport(reports::Context& c) {
 
     // Both files written whole from the final count.
     const QString name = QStringLiteral("debir_export-%1-%2-%3.csv").arg(t.hour()).arg(t.minute()).arg(t.second());
-    reports::ReportFile bank(name, {}, true);
-    reports::ReportFile work(QStringLiteral("temp-debit.csv"), {}, true);
+    reports::ReportFile bank(name);
+    reports::ReportFile work(QStringLiteral("temp-debit.csv"));
     bank.line(debitHeader(c.session.config.value(QStringLiteral("BankUserCode")), int(out.size()), day));
     for (size_t i = 0; i < out.size(); ++i) {
         const QString l = debitLine(int(i) + 1, out[i], day);
@@ -564,7 +564,7 @@ ToolOutcome sendGre(db::Connection& c, const Config& cfg, const QString& shortDa
 
 ToolOutcome noPensNote(db::Connection& c) {
     ToolOutcome o;
-    reports::ReportFile f(QStringLiteral("Pens_Check.csv"), {}, true);
+    reports::ReportFile f(QStringLiteral("Pens_Check.csv"));
     f.line(QStringLiteral("Member No. , Branch , Surname , Initials, Status"));
     for (const db::Row& r : c.query(QStringLiteral(
              "select l.lidno, l.branch, l.sur, l.ini, l.status from lededata l where l.branch in ('Borelo Pensioners', 'Davelo Pensioners', "

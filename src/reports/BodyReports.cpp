@@ -56,7 +56,7 @@ void bodyLines(db::Connection& c, const QString& sql, const db::Params& p, bool 
 void writeBodyFile(Context& ctx, const QString& prefix, void (*lines)(db::Connection&, const Lock&, LineSink&)) {
     ctx.check();
     // Names and identity numbers: only the owner reads the file.
-    ReportFile f(bodyFileName(prefix), {}, true);
+    ReportFile f(bodyFileName(prefix));
     FileLines out(f, &ctx);
     lines(ctx.db, lockOf(ctx.session), out);
     ctx.commit(f);

@@ -125,7 +125,7 @@ void funeralPayments(Context& ctx) {
                          + fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("_"),
                                     QStringLiteral(".csv"));
     // The deceased and their ID numbers: the owner reads it alone.
-    ReportFile f(name, funeralPaymentFolder(s.UserBranch), true);
+    ReportFile f(name, funeralPaymentFolder(s.UserBranch));
     FileLines out(f, &ctx);
     funeralPaymentLines(ctx.db, locked ? s.UserLock : s.UserBranch, !locked && s.headOfficeLike(), from, to, out);
     ctx.commit(f);

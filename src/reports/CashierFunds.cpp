@@ -71,7 +71,7 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     const bool all = cashier == u"All";
     QString notFound;
     bool shared = false;
-    const std::optional<Cashier> found = cashier.isEmpty() || all ? std::nullopt : findCashier(ctx.db, cashier, &notFound, &shared);
+    const std::optional<Cashier> found = cashier.isEmpty() || all ? std::nullopt : cashierOf(ctx.db, cashier, ctx.in.key("CashierName"), &notFound, &shared);
     if (const QString why = cashLockRefusal(ctx, cashier, found, notFound); !why.isEmpty()) {
         cashRefusalFile(ctx, cashier, memberBranch, why);
         return;
@@ -95,7 +95,7 @@ void cashierFunds(Context& ctx, bool memberBranch) {
     const DayWindow whole = days(from, to);
 
     // Applications are listed by the applicant's ID number: only the owner reads the file.
-    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session), true);
+    ReportFile out(cashFileName(cashier), cancelledReceiptsBranch(ctx.session));
     out.line(memberBranch ? QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "
                                            "Receipt Nr, Member Branch , Payer Name , Payer Relation")
                           : QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, "

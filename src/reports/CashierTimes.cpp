@@ -12,9 +12,11 @@
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringBuilder>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -54,12 +56,43 @@ std::optional<Cashier> findCashier(db::Connection& c, const QString& text, QStri
 
 void addCashierEntries(QComboBox* list, db::Connection& c) {
     const db::Result rows = c.query(QStringLiteral(
-        "select u.name, coalesce(u.branch, '') branch, exists (select 1 from users o where o.name = u.name and binary o.name = u.name "
+        "select u.tranid, u.name, coalesce(u.branch, '') branch, exists (select 1 from users o where o.name = u.name and binary o.name = u.name "
         "and coalesce(o.branch, '') <> coalesce(u.branch, '')) shared from users u where u.lidno like '1%' order by u.tranid"));
+    struct Entry {
+        QString text, name, branch;
+        qint64 key;
+        bool bare;
+    };
+    std::vector<Entry> entries;
+    QHash<QString, int> reads;
     for (const db::Row& r : rows) {
-        const QString entry = r.toInt(u"shared") ? r.str(u"name") + QLatin1Char('-') + r.str(u"branch") : r.str(u"name");
-        if (list->findText(entry, Qt::MatchExactly) < 0) list->addItem(entry);
+        const QString name = r.str(u"name"), branch = r.str(u"branch");
+        // One entry a cashier: a second row of one name at one branch adds none.
+        const bool again = std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name && e.branch == branch; });
+        if (again) continue;
+        const bool bare = !r.toInt(u"shared");
+        entries.push_back({bare ? name : name + QLatin1Char('-') + branch, name, branch, r.toInt(u"tranid"), bare});
+        ++reads[entries.back().text];
     }
+    // A user named like another's "<name>-<branch>" entry gets its own branch too.
+    for (Entry& e : entries)
+        if (e.bare && reads.value(e.text) > 1) e.text = e.name + QLatin1Char('-') + e.branch;
+    for (const Entry& e : entries)
+        if (list->findText(e.text, Qt::MatchExactly) < 0) list->addItem(e.text, e.key);
+}
+
+qint64 entryKey(const QComboBox* list, const QString& text) {
+    const int i = list->findText(text, Qt::MatchExactly);
+    return i < 0 ? 0 : list->itemData(i).toLongLong();
+}
+
+std::optional<Cashier> cashierOf(db::Connection& c, const QString& text, qint64 key, QString* why, bool* shared) {
+    if (shared) *shared = false;
+    if (key <= 0) return findCashier(c, text, why, shared);
+    const db::Result u = c.query(QStringLiteral("select tranid, name, coalesce(branch, '') branch from users where tranid = ?"), {key});
+    if (!u.empty()) return Cashier{u.first().str(u"name"), u.first().str(u"branch"), u.first().toInt(u"tranid")};
+    if (why) *why = QStringLiteral("the user of \"%1\" is no longer on file").arg(text);
+    return std::nullopt;
 }
 
 namespace {
@@ -196,8 +229,7 @@ void cashiersFor(Context& ctx) {
     ReportFile out(fileName(QStringLiteral("Cashier_") + safePart(branch) + QLatin1Char('_'), {now.date().month(), now.date().day()},
                             QStringLiteral("_"), QString()) +
                        fileName(QStringLiteral("_"), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"),
-                                QStringLiteral(".csv")),
-                   {}, true);
+                                QStringLiteral(".csv")));
     out.line(QStringLiteral("Operator , Amount, Discount , Member Nr , Receipt Date, Date Received, Time Received, Receipt Nr, "
                             "Insurer Contribution, Payer, Payer Relation, Description "));
 

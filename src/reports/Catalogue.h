@@ -69,8 +69,10 @@ const std::vector<Single>& singles();
 struct Inputs {
     QHash<QString, QDate> dates;
     QHash<QString, QString> texts;
+    QHash<QString, qint64> keys;   // the row key a list's chosen entry carries
     QDate date(const char* name) const { return dates.value(QString::fromLatin1(name)); }
     QString text(const char* name) const { return texts.value(QString::fromLatin1(name)); }
+    qint64 key(const char* name) const { return keys.value(QString::fromLatin1(name)); }
 };
 
 // A report that does not run, and why ("no dates given"): named in the

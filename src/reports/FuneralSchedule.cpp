@@ -397,12 +397,12 @@ void arrangements(Context& ctx) {
     // Every file is filled before the first is put in place: a workbook that
     // cannot be made or a line the code page refuses leaves none of them.
     // The deceased of the week: the owner reads these alone.
-    ReportFile workbook(workbookName, {}, true);
+    ReportFile workbook(workbookName);
     workbook.write(office::bytes(book, workbook.path()));
     std::vector<std::unique_ptr<ReportFile>> outs;
     for (const DayOut& f : files) {
         ctx.check();
-        outs.push_back(std::make_unique<ReportFile>(f.name, QString(), true));
+        outs.push_back(std::make_unique<ReportFile>(f.name));
         for (const QString& l : f.lines) outs.back()->line(l);
     }
     for (auto& out : outs) ctx.commit(*out);
@@ -425,14 +425,11 @@ void lastWeek(Context& ctx) {
     ctx.check();
     const QDate today = sysinfo::today();
     // The deceased, their deaths and policies: the owner reads these alone.
-    ReportFile workbook(fileName(QStringLiteral("FuneralLastWeek_"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".xlsx")), {},
-                        true);
+    ReportFile workbook(fileName(QStringLiteral("FuneralLastWeek_"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".xlsx")));
     workbook.write(office::bytes(r.book, workbook.path()));
-    ReportFile policy(fileName(QStringLiteral("FuneralLastWeek_cash"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")), {},
-                      true);
+    ReportFile policy(fileName(QStringLiteral("FuneralLastWeek_cash"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")));
     for (const QString& l : r.policyLines) policy.line(l);
-    ReportFile member(fileName(QStringLiteral("FuneralLastWeek_Pol"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")), {},
-                      true);
+    ReportFile member(fileName(QStringLiteral("FuneralLastWeek_Pol"), {today.month(), today.day()}, QStringLiteral("_"), QStringLiteral(".csv")));
     for (const QString& l : r.memberLines) member.line(l);
     ctx.commit(policy);
     ctx.commit(member);

@@ -32,12 +32,10 @@ QString dayName(const QString& prefix, const QDate& d) {
 QDate serverToday(db::Connection& c) { return c.query(QStringLiteral("select curdate() as d")).rows.at(0).date(u"d"); }
 
 // The lines go to the file as the rows are read; the file is put in place
-// first, the audit row follows it. `personal`: it names the deceased; the
-// owner reads it alone.
-void writeOtherFile(Context& ctx, const QString& name, const std::function<void(LineSink&)>& lines, const QString& audit = {},
-                    bool personal = false) {
+// first, the audit row follows it.
+void writeOtherFile(Context& ctx, const QString& name, const std::function<void(LineSink&)>& lines, const QString& audit = {}) {
     ctx.check();
-    ReportFile f(name, {}, personal);
+    ReportFile f(name);
     FileLines out(f, &ctx);
     lines(out);
     ctx.commit(f);
@@ -274,7 +272,7 @@ namespace {
 
 void funeralList(Context& ctx, FunList which, const QString& prefix, const QString& audit) {
     const QDate today = serverToday(ctx.db);
-    writeOtherFile(ctx, dayName(prefix, today), [&](LineSink& out) { funeralLines(ctx.db, which, lockOf(ctx.session), out); }, audit, true);
+    writeOtherFile(ctx, dayName(prefix, today), [&](LineSink& out) { funeralLines(ctx.db, which, lockOf(ctx.session), out); }, audit);
 }
 
 }  // namespace
@@ -285,7 +283,7 @@ void install() {
          [](Context& ctx) {
              const QDate from = otherInput(ctx, "dt240"), to = otherInput(ctx, "dt243");
              writeOtherFile(ctx, clockName(QStringLiteral("tomstone-"), QStringLiteral("-")),
-                            [&](LineSink& out) { tombstoneLines(ctx.db, from, to, lockOf(ctx.session), out); }, {}, true);
+                            [&](LineSink& out) { tombstoneLines(ctx.db, from, to, lockOf(ctx.session), out); });
          }},
         {"CheckBox466",
          [](Context& ctx) {

@@ -313,7 +313,7 @@ void grocery(Context& c) {
 void debitStart(Context& c) {
     const QTime now = sysinfo::now().time();
     c.audit(QStringLiteral("Report, Policies : Debit order start date "));
-    ReportFile f(fileName(QStringLiteral("Debit_Date_"), {now.hour(), now.minute(), now.second()}, kUnd, kCsv), {}, true);
+    ReportFile f(fileName(QStringLiteral("Debit_Date_"), {now.hour(), now.minute(), now.second()}, kUnd, kCsv));
     f.line(QStringLiteral("Policy, Surname, First Name, Paid To, Next Date, Day To Deduct, Acc Holder, Acc Nr, Acc Tipe, Branch , Bank Name"));
     db::Params dp;
     // Every debit-order policy: each column's position found once, each line made in one reused text.
@@ -383,8 +383,7 @@ void notPaid(Context& c) {
     c.audit(QStringLiteral("Report, Policies : Policies not paid until."));
     ReportFile f(QStringLiteral("PaidUntil_") + monthText(chosen) +
                      fileName(QString(), {now.date().month(), now.date().day(), now.date().day()}, kUnd, QString()) + kUnd +
-                     fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"), kCsv),
-                 {}, true);
+                     fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"), kCsv));
     f.line(QStringLiteral("Member Nr, Initials, Surname, Title, Care Off, P.O. Box, City, Code, Cell Phone, Paid Until, Organization, Member Tipe, "
                           "Payment Method, Branch, Deduct Day, Premium, PayPoint, Id Nr, Nr Depen"));
     if (chosen.isValid()) {
@@ -421,7 +420,7 @@ void notPaid(Context& c) {
 void debit30(Context& c) {
     const QDate today = sysinfo::today();
     c.audit(QStringLiteral("Report, Policies : Debit order payments received."));
-    ReportFile f(fileName(QStringLiteral("DebitOrder30_"), {today.month(), today.day()}, kUnd, kCsv), {}, true);
+    ReportFile f(fileName(QStringLiteral("DebitOrder30_"), {today.month(), today.day()}, kUnd, kCsv));
     f.line(QStringLiteral("Member Nr. , Title, Initials, Surname, Receipt Nr , Receipt Date, Amount , Member Payment Method , Paid Until, "
                           "Organization, Member tipe, Care Off, P.O.Box, City, Code, Cell Nr. , Payment Method , Pay Date, Branch"));
     // Fewer than 32 days between the receipt's day and today.
@@ -633,8 +632,7 @@ void notesLike(Context& c) {
     c.audit(QStringLiteral("Report, Policies : Notes like : ") + text);
     ReportFile f(QStringLiteral("Notes_") + monthText(c.in.date("dbmonth")) +
                      fileName(QString(), {now.date().month(), now.date().day(), now.date().day()}, kUnd, QString()) + kUnd +
-                     fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"), kCsv),
-                 {}, true);
+                     fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"), kCsv));
     f.line(QStringLiteral("Member Nr, Initials, Surname, Title, Care Off, P.O. Box, City, Code, Cell Phone, Paid Until, Organization, Member Tipe, "
                           "Payment Method, Branch, Premium, PayPoint, Id Nr, Nr Depen, age"));
     const CodeTexts names = memberNames(c.db);
@@ -665,8 +663,7 @@ void addresses(Context& c) {
     const QDateTime now = sysinfo::now();
     c.audit(QStringLiteral("Report, Policies : addresses from : ") + first + QLatin1Char(' ') + last);
     ReportFile f(QStringLiteral("Addresses") + fileName(QString(), {now.date().month(), now.date().day()}, kUnd, QString()) + kUnd +
-                     fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"), kCsv),
-                 {}, true);
+                     fileName(QString(), {now.time().hour(), now.time().minute(), now.time().second()}, QStringLiteral("-"), kCsv));
     f.line(QStringLiteral("Member Nr , Title , Initials, Surname , Care Off , P.O. Box, City , Code"));
     // A range of texts: both ends are in it.
     db::Params p{first, last};

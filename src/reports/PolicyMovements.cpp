@@ -373,7 +373,7 @@ void activePolicies(Context& c) {
     const QDate after = std::max(from, to);   // movements after From that lie after To
     c.audit(QStringLiteral("Report, Policies : All Active Members."));
 
-    ReportFile f(timeParts(QStringLiteral("AllActive_")), {}, true);
+    ReportFile f(timeParts(QStringLiteral("AllActive_")));
     // Lines of members in force now without a status movement, and of those
     // cancelled since, end with the paid-until date: it has its heading, and
     // the other lines leave its field empty, so that every line has as many
@@ -447,7 +447,7 @@ void activePolicies(Context& c) {
 // Address list of the policies in force today, with the first stop-order row.
 void activeAddresses(Context& c) {
     c.audit(QStringLiteral("Report, Policies : All active policies addresses."));
-    ReportFile f(monthDay(QStringLiteral("AllAdd_")), {}, true);
+    ReportFile f(monthDay(QStringLiteral("AllAdd_")));
     f.line(QStringLiteral("Member No, Initials, Surname, Title, Care Off, P.O.Box, City, Zip , Organization, Member Tipe, CellPhone, "
                           "Payment Method, Paid Until, Id Nr , Branch, Cards Printed, Pay Amount, Emp Name 1, Emp Name 2, Sal Nr"));
     QString sql = QStringLiteral(
@@ -503,7 +503,7 @@ void newMembers(Context& c) {
     }
 
     ReportFile f(fileName(QStringLiteral("NewMem_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
-                          QStringLiteral(".csv")), {}, true);
+                          QStringLiteral(".csv")));
     f.line(QStringLiteral("Member Nr, Join Date , Initials , Surname , Id Nr. , Amount Dependants , Total Premie , Status , Organization , "
                           "Policy, Care Off, P.O.Box, City, PO Code, CellPhone, Payment Method, Premie, Branch, Recruiter, Age"));
     const QString sql =
@@ -546,7 +546,7 @@ void planChanges(Context& c) {
                        "from afhank a where a.lidno = b.Lidno), 0)")
             .arg(st);
 
-    ReportFile f(timeParts(QStringLiteral("polchange_")), {}, true);
+    ReportFile f(timeParts(QStringLiteral("polchange_")));
     f.line(QStringLiteral("Member Nr , Initials, Surname, ID Nr. , Amount Dependants , Prev Dependants, Next , Previous , Move Date , User, "
                           "Paid Until,  Payment Method, Care Of, P.O.Box, City, Code, CellPhone, Premium, Prev Premium , Organization "));
     // The re-join test reads status movements only: a plan change to plan
@@ -641,7 +641,7 @@ void statusChanges(Context& c) {
     };
     std::vector<std::unique_ptr<ReportFile>> files;
     for (int i = 0; i < 4; ++i) {
-        files.push_back(std::make_unique<ReportFile>(monthDay(QStringLiteral("StatChange_") + QString::fromLatin1(kinds[i])), QString(), true));
+        files.push_back(std::make_unique<ReportFile>(monthDay(QStringLiteral("StatChange_") + QString::fromLatin1(kinds[i]))));
         files.back()->line(heads[i]);
     }
     const QString recorded = QStringLiteral("(case when b.`Blank` + 0 > 0 then b.`Blank` else m.lidtipe end)");
@@ -773,7 +773,7 @@ void dependantMovement(Context& c) {
          QDateTime(s, QTime(0, 0)), QDateTime(e1, QTime(0, 0)), lo, hi};
 
     ReportFile f(fileName(QStringLiteral("dep_move_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
-                          QStringLiteral(".csv")), {}, true);
+                          QStringLiteral(".csv")));
     f.line(QStringLiteral("Member, Name, Surname, Id nr, Prev, Now, Change Date, Organization, Tipe, Premium, Pol Status, Pol Status Date, Premium "));
     const QString sql =
         QStringLiteral("select a.lidno, a.statusdate, a.premie deppremie, m.ini, m.sur, m.idno, m.initialpayment, m.status, m.datadr, "
@@ -863,7 +863,7 @@ void ageList(Context& c, AgeList which) {
     db::Params p = ap;
     const QString locked = lockOf(c.session).onBranch(QStringLiteral("m.branch"), p);
     static const char* prefixes[] = {"ChildOlder21_", "StudentOlder25_", "ChildAlmost21_"};
-    ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])), {}, true);
+    ReportFile f(monthDay(QString::fromLatin1(prefixes[int(which)])));
     f.line(QStringLiteral("Member No, Initials, Surname, Dependant Initials, Dependant Surname, Dependant DOB, Member Tipe, Organization, "
                           "Care Off, P.O. Box, City, Zip, CellPhone, Age, Payment Method, branch"));
     // Each column's position is found once, not by name in every row.

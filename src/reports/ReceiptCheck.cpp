@@ -118,7 +118,7 @@ void addReceiptCheck(ReportPanel& r, Shell& w) {
         older->setDate(today.addDays(-160));
         ui::BusyCursor busy;
         const bool done = w.guard(__PRETTY_FUNCTION__, [&] {
-            ReportFile f(QStringLiteral("Ch_Rec.csv"), {}, true);
+            ReportFile f(QStringLiteral("Ch_Rec.csv"));
             FileLines out(f);
             checkLines(w.db(), recent->date(), older->date(), out);
             const int lines = f.lines();

@@ -135,6 +135,21 @@ ReportPanel::ReportPanel(Shell& mw) : QFrame(mw.client), w(mw) {
 
 bool ReportPanel::cashierChosen() const { return combobox17->findText(combobox17->currentText()) >= 0; }
 
+std::optional<reports::Cashier> ReportPanel::chosenCashier(QString* why) {
+    const QString text = combobox17->currentText();
+    if (const qint64 key = reports::entryKey(combobox17, text); key > 0) return reports::cashierOf(w.db(), text, key, why);
+    // Not an entry: a name two branches share says so, anything else asks for the list.
+    bool shared = false;
+    QString reason;
+    reports::findCashier(w.db(), text, &reason, &shared);
+    *why = shared ? reason : QStringLiteral("choose the cashier from the list first");
+    return std::nullopt;
+}
+
+namespace {
+QString sentence(const QString& why, const QString& nothing) { return why.left(1).toUpper() + why.mid(1) + QStringLiteral(": ") + nothing; }
+}  // namespace
+
 namespace {
 void setToday(const ReportPanel& r, std::initializer_list<const char*> names) {
     for (const char* n : names) r.date(n)->setDate(sysinfo::today());
@@ -218,9 +233,11 @@ void ReportPanel::AddGridClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString cashier = combobox17->currentText();
         QString why;
-        bool shared = false;
-        const std::optional<reports::Cashier> chosen = cashierChosen() ? reports::findCashier(w.db(), cashier, &why, &shared) : std::nullopt;
-        if (shared) dialogs::message(why + QStringLiteral(": nothing was added."));
+        const std::optional<reports::Cashier> chosen = chosenCashier(&why);
+        if (!chosen) {
+            dialogs::message(sentence(why, QStringLiteral("nothing was added.")));
+            return;
+        }
         auto found = chosen ? w.db().query(QStringLiteral("select branch, LoggedOn from users where tranid = ?"), {chosen->tranid}) : db::Result{};
         if (!found.empty()) {
             const QString branch = found.first().str(u"branch");
@@ -292,10 +309,14 @@ const QString kRemoval = QStringLiteral("record money taken out of a register");
 
 bool ReportPanel::mayRecord(const QString& what) {
     bool may = false;
-    w.guard(__PRETTY_FUNCTION__, [&] { may = allow::may(what, {allow::right(w.session, reports::rights::Monitor)}); });
+    QString why;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        may = allow::may(what, {allow::right(w.session, reports::rights::Monitor)});
+        if (may && !cashierChosen()) chosenCashier(&why);
+    });
     if (!may) return false;
-    if (cashierChosen()) return true;
-    dialogs::message(QStringLiteral("Choose the cashier from the list first: nothing was recorded."));
+    if (why.isEmpty()) return true;
+    dialogs::message(sentence(why, QStringLiteral("nothing was recorded.")));
     return false;
 }
 
@@ -319,9 +340,9 @@ void ReportPanel::Button27Click() {
     bool saved = false;
     w.guard(__PRETTY_FUNCTION__, [&] {
         QString why;
-        const std::optional<reports::Cashier> chosen = reports::findCashier(w.db(), cashier, &why);
+        const std::optional<reports::Cashier> chosen = chosenCashier(&why);
         if (!chosen) {
-            dialogs::message(why.left(1).toUpper() + why.mid(1) + QStringLiteral(": nothing was recorded."));
+            dialogs::message(sentence(why, QStringLiteral("nothing was recorded.")));
             return;
         }
         if (!allow::may(kCashUp, {allow::branch(s, chosen->branch)})) return;
@@ -351,7 +372,7 @@ void ReportPanel::Button198Click() {
     QString refused;
     try {
         QString why;
-        const std::optional<reports::Cashier> chosen = reports::findCashier(w.db(), combobox17->currentText(), &why);
+        const std::optional<reports::Cashier> chosen = chosenCashier(&why);
         const QString cashier = chosen ? chosen->name : combobox17->currentText();
         db::inSave(w.db(), [&] {
             refused.clear();
@@ -531,7 +552,11 @@ reports::Inputs ReportPanel::readInputs() const {
     reports::Inputs in;
     for (auto it = dates.begin(); it != dates.end(); ++it) in.dates.insert(it.key(), it.value()->date());
     for (auto it = edits.begin(); it != edits.end(); ++it) in.texts.insert(it.key(), it.value()->text());
-    for (auto it = combos.begin(); it != combos.end(); ++it) in.texts.insert(it.key(), it.value()->currentText());
+    for (auto it = combos.begin(); it != combos.end(); ++it) {
+        in.texts.insert(it.key(), it.value()->currentText());
+        if (const int i = it.value()->findText(it.value()->currentText(), Qt::MatchExactly); i >= 0)
+            in.keys.insert(it.key(), it.value()->itemData(i).toLongLong());
+    }
     return in;
 }
 

@@ -5,6 +5,7 @@
 
 #include "reports/Api.h"
 #include "reports/Catalogue.h"
+#include "reports/CashierTimes.h"
 #include <QtCore/QHash>
 #include <atomic>
 #include <memory>
@@ -116,6 +117,9 @@ public:
 private:
     Shell& w;
     bool cashierChosen() const;
+    // The users row the Monitor's cashier entry names (by the key it carries);
+    // none, and why, for a text that is not an entry.
+    std::optional<reports::Cashier> chosenCashier(QString* why);
     // The Monitor tab's right and a cashier chosen from the list, or said why not.
     bool mayRecord(const QString& what);
     void buildReportTabs();

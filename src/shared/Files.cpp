@@ -56,9 +56,16 @@ QByteArray fileOfLines(const QStringList& lines) {
     return win1252::encodeFile(text);
 }
 
-QString reportsFolder() {
+namespace {
+QString reportsPath() {
     QString dir = qEnvironmentVariable("HVX_REPORTS");
     if (dir.isEmpty()) dir = QDir::home().filePath(QStringLiteral("reports"));
+    return dir;
+}
+}  // namespace
+
+QString reportsFolder() {
+    const QString dir = reportsPath();
     QDir().mkpath(dir);
     return dir;
 }
@@ -244,11 +251,19 @@ QStringList Faults::lines() const {
     return out;
 }
 
+bool ownersOnly(const QString& path, bool personal) {
+    if (personal) return true;
+    // Not made for a file that goes elsewhere.
+    const QString reports = QDir(reportsPath()).canonicalPath();
+    const QString in = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !reports.isEmpty() && (in == reports || in.startsWith(reports + QLatin1Char('/')));
+}
+
 SaveFile::SaveFile(const QString& path, bool personal) : path_(path), file_(std::make_unique<QSaveFile>(path)) {
     // Never written in place: a failure leaves the old file, or none.
     file_->setDirectWriteFallback(false);
     if (!file_->open(QIODevice::WriteOnly)) fail(QStringLiteral("could not be written"));
-    if (personal) file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (ownersOnly(path, personal)) file_->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 SaveFile::~SaveFile() { cancel(); }
@@ -389,7 +404,7 @@ QString saveNew(const QString& path, QByteArrayView bytes, bool personal, bool* 
         tmp.setFileName(path + QLatin1Char('.') + randomTag());
         // Unbuffered: a write the disk refuses says why at once.
         const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
-        const bool made = personal ? tmp.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : tmp.open(mode);
+        const bool made = ownersOnly(path, personal) ? tmp.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) : tmp.open(mode);
         if (!made && !QFileInfo::exists(tmp.fileName())) {
             const QString why = reason(tmp);
             tmp.setFileName(QString());

@@ -106,7 +106,9 @@ private:
 class SaveFile {
 public:
     // `personal`: the file holds ID numbers, accounts or addresses; only the
-    // owner may read it.
+    // owner may read it. A file in the reports folder (or a folder in it) is
+    // the owner's alone whatever the caller says: reports name members and
+    // the deceased, and the next report should not have to remember it.
     explicit SaveFile(const QString& path, bool personal = false);
     ~SaveFile();   // not committed: nothing is left
     SaveFile(const SaveFile&) = delete;
@@ -138,6 +140,8 @@ private:
     qint64 put_ = 0;       // bytes handed to the system
     int lines_ = 0;
 };
+// The rule SaveFile and saveNew keep: `personal`, or a place in the reports folder.
+bool ownersOnly(const QString& path, bool personal);
 // A whole file at once, through SaveFile; returns its path.
 QString saveWhole(const QString& path, QByteArrayView bytes, bool personal = false);
 // A new file that never takes the place of one: written whole beside its

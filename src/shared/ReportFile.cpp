@@ -88,11 +88,11 @@ void RunNames::written(const QString& path) {
 
 void RunNames::release(const QString& path) { open_.removeOne(path); }
 
-ReportFile::ReportFile(const QString& name, const QString& branch, bool personal)
+ReportFile::ReportFile(const QString& name, const QString& branch)
     : path_(QDir(folderFor(branch)).filePath(safePart(name))), names_(RunNames::current()) {
     if (names_) path_ = names_->take(path_);
     try {
-        file_ = std::make_unique<files::SaveFile>(path_, personal);
+        file_ = std::make_unique<files::SaveFile>(path_);
     } catch (...) {
         if (names_) names_->release(path_);
         throw;

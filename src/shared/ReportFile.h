@@ -55,9 +55,9 @@ private:
 
 class ReportFile {
 public:
-    // `personal`: the lines hold ID numbers, accounts or addresses; only the
-    // owner may read the file. Throws files::FileError naming the file.
-    ReportFile(const QString& name, const QString& branch = {}, bool personal = false);
+    // In the reports folder, so the owner's alone (files::SaveFile). Throws
+    // files::FileError naming the file.
+    ReportFile(const QString& name, const QString& branch = {});
     ~ReportFile();
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;

@@ -401,3 +401,79 @@ TEST_F(BranchLockTest, TwoCashiersOfOneNameAreTwoCashiers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Borelo user literally named "Sam Dube-Castry" beside Castry's and
+// Borelo's "Sam Dube": three entries, each acting on its own users row
+// whatever the others are called. The bare shared name is refused with its
+// reason, ADD included.
+TEST_F(BranchLockTest, AnEntryActsOnTheRowPickedWhateverNamesOthersHave) {
+    const QDateTime at(kLockDay, QTime(10, 30));
+    struct User { const char* code; const char* name; const char* branch; const char* lidno; const char* receipt; };
+    const User users[] = {{"SAMC01", "Sam Dube", "Castry", kOwn, "CSAM1"},
+                          {"SAMB01", "Sam Dube", "Borelo", kOther, "BSAM1"},
+                          {"SAMX01", "Sam Dube-Castry", "Borelo", kOther, "XSAM1"}};
+    for (const User& u : users) {
+        Operator o;
+        o.code = QString::fromLatin1(u.code);
+        o.name = QString::fromLatin1(u.name);
+        o.branch = QString::fromLatin1(u.branch);
+        givenOperator(o);
+        db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, BEDRAG, DESCR, DATUM, datemod, Operator) values (?, ?, '100', 'Premium', ?, ?, ?)"),
+                  {QString::fromLatin1(u.lidno), QString::fromLatin1(u.receipt), at, at, o.name});
+    }
+    auto cashup = [&](const char* code) {
+        return db().query(QStringLiteral("select coalesce(cashup, '') c from users where Code = ?"), {QString::fromLatin1(code)}).first().str(u"c");
+    };
+    auto w = open(QString());
+    ReportPanel& p = *w->get<ReportPanel>();
+    p.PageControl1->setCurrentWidget(p.TabMon);
+    const struct {
+        const char* entry;
+        const char* code;      // the row the entry acts on
+        const char* receipt;   // its takings in the cashier reports
+    } entries[] = {{"Sam Dube-Castry", "SAMC01", "CSAM1"}, {"Sam Dube-Castry-Borelo", "SAMX01", "XSAM1"}, {"Sam Dube-Borelo", "SAMB01", "BSAM1"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.entry);
+        const int i = p.combobox17->findText(QString::fromLatin1(e.entry), Qt::MatchExactly);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(p.combobox17->findText(QString::fromLatin1(e.entry), Qt::MatchExactly | Qt::MatchCaseSensitive), i);
+        p.combobox17->setCurrentIndex(i);
+        const QString mark = QString::number(i + 10);
+        p.Edit69->setText(mark);
+        p.Button27->click();
+        EXPECT_EQ(cashup(e.code), mark);
+        for (const User& u : users) EXPECT_EQ(cashup(u.code) == mark, qstrcmp(u.code, e.code) == 0) << u.code;
+        p.combobox17->setCurrentIndex(i);
+        p.AddGrid->click();
+        const User& picked = *std::find_if(std::begin(users), std::end(users), [&](const User& u) { return qstrcmp(u.code, e.code) == 0; });
+        bool listed = false;
+        for (int r = 1; r < p.Mongrid->rowCount(); ++r)
+            listed = listed || (p.Mongrid->cell(0, r) == QLatin1String(picked.name) && p.Mongrid->cell(1, r) == QLatin1String(picked.branch));
+        EXPECT_TRUE(listed);
+        for (const char* box : {"CashierFunds", "CheckBox21"}) {
+            for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
+            fillInputs(p);
+            p.CashierName->setCurrentIndex(p.CashierName->findText(QString::fromLatin1(e.entry), Qt::MatchExactly));
+            p.box(box)->setChecked(true);
+            (QLatin1String(box) == QLatin1String("CheckBox21") ? p.RunRep : p.Button156)->click();
+            const QString text = written(p);
+            for (const User& u : users) EXPECT_EQ(text.contains(QString::fromLatin1(u.receipt)), qstrcmp(u.receipt, e.receipt) == 0) << box << " " << u.receipt;
+        }
+    }
+    // The name two branches share, typed: refused with why, nothing added or recorded.
+    dialogs.messages.clear();
+    p.combobox17->setEditText(QStringLiteral("Sam Dube"));
+    p.AddGrid->click();
+    p.combobox17->setEditText(QStringLiteral("Sam Dube"));
+    p.Edit69->setText(QStringLiteral("99"));
+    p.Button27->click();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("\"Sam Dube\" is the name of cashiers at Castry and Borelo: choose the one you mean from the list: "
+                                                  "nothing was added."));
+    EXPECT_TRUE(dialogs.messages[1].endsWith(QStringLiteral("nothing was recorded."))) << dialogs.messages[1].toStdString();
+    for (const User& u : users) EXPECT_NE(cashup(u.code), QStringLiteral("99"));
+}
+
+}  // namespace

@@ -253,10 +253,10 @@ TEST_F(FileFailuresTest, TheDeceasedsFilesAreTheOwnersAlone) {
     }
 }
 
-// Every report box, run alone over members, dependants, debit orders and
-// funeral receipts that hold an ID number or a bank account: each file that
-// holds one is the owner's alone.
-TEST_F(FileFailuresTest, EveryReportFileWithAnIdNumberOrAnAccountIsTheOwnersAlone) {
+// Every report box, run alone over members, dependants, debit orders,
+// funerals and funeral receipts that hold a name, an ID number or a bank
+// account: each file that holds one is the owner's alone.
+TEST_F(FileFailuresTest, EveryReportFileWithANameAnIdNumberOrAnAccountIsTheOwnersAlone) {
     const QString id = QStringLiteral("6001015009087"), account = QStringLiteral("4070123456789");
     const QDateTime at(kDay, QTime(10, 0));
     givenBranches({QStringLiteral("Head Office"), QStringLiteral("Borelo")});
@@ -276,6 +276,12 @@ TEST_F(FileFailuresTest, EveryReportFileWithAnIdNumberOrAnAccountIsTheOwnersAlon
               {at, at});
     db().exec(QStringLiteral("update funrec set decid = ?"), {id});
     db().exec(QStringLiteral("update funeral set DecId = ?"), {id});
+    // A funeral this week with its vehicle, and one whose mortuary leg ran far
+    // past its estimate: the vehicle schedule and the wrong estimates name them.
+    db().exec(QStringLiteral("insert into funeral (LidNo, DecName, LowerDate, LowerPlace, VehReg, authno, Branch, daterec, tomortodo1, "
+                             "tomortodo2, tomortest) values ('50000001', 'Zulu', curdate() + interval 2 day, 'Town', 'ABC123', '', "
+                             "'Head Office', ?, '100', '300', '20')"),
+              {at});
     auto win = open();
     ReportPanel& p = *win->get<ReportPanel>();
     const std::map<reports::Tab, const char*> runs = {{reports::Tab::Policies, "RunRep"}, {reports::Tab::Financial, "Button138"},
@@ -284,6 +290,7 @@ TEST_F(FileFailuresTest, EveryReportFileWithAnIdNumberOrAnAccountIsTheOwnersAlon
     for (const reports::Box& b : reports::catalogue()) presses.push_back({QString::fromLatin1(b.name), QString::fromLatin1(runs.at(b.run))});
     for (const reports::Single& one : reports::singles()) presses.push_back({QString(), QString::fromLatin1(one.name)});
     int holding = 0;
+    QStringList reached;
     for (const auto& [box, button] : presses) {
         SCOPED_TRACE((box.isEmpty() ? button : box).toStdString());
         for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
@@ -296,7 +303,9 @@ TEST_F(FileFailuresTest, EveryReportFileWithAnIdNumberOrAnAccountIsTheOwnersAlon
             QFile in(f);
             ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << f.toStdString();
             const QByteArray text = in.readAll();
-            if (!text.contains(id.toLatin1()) && !text.contains(account.toLatin1())) continue;
+            const bool named = text.contains("Dube") || text.contains("Zulu");
+            if (!named && !text.contains(id.toLatin1()) && !text.contains(account.toLatin1())) continue;
+            reached << QFileInfo(f).fileName().section(QLatin1Char('_'), 0, 0);
             ++holding;
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << f.toStdString();
@@ -305,6 +314,7 @@ TEST_F(FileFailuresTest, EveryReportFileWithAnIdNumberOrAnAccountIsTheOwnersAlon
     }
     // The fixture reaches the files it is about.
     EXPECT_GT(holding, 3);
+    for (const char* name : {"Est", "VehSchedule"}) EXPECT_TRUE(reached.contains(QLatin1String(name))) << name;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
 
 #include "platform/office/Workbook.h"
 #include "shared/ReportFile.h"
@@ -76,18 +78,45 @@ TEST_F(ReportFileTest, FailuresLeaveNothing) {
     EXPECT_EQ(files(), QStringList());
 }
 
-TEST_F(ReportFileTest, BranchFoldersAndPersonalFiles) {
-    reports::ReportFile f(QStringLiteral("cash.csv"), QStringLiteral("Castry"), true);
-    f.line(QStringLiteral("8501015800086,Sipho"));
-    const QString path = f.commit();
+// Whatever writes into the reports folder, its file is the owner's alone: no
+// writer has to remember it. A file the operator puts elsewhere keeps that
+// place's usual mode.
+TEST_F(ReportFileTest, EveryFileInTheReportsFolderIsTheOwnersAlone) {
+    const mode_t usual = ::umask(022);
+    struct Back { mode_t m; ~Back() { ::umask(m); } } back{usual};
+    QTemporaryDir elsewhere;
+    const QString reports = dir->path();
+    const struct {
+        const char* writer;
+        std::function<QString()> write;
+        bool ownersOnly;
+    } cases[] = {
+        {"a report in a branch's folder",
+         [] {
+             reports::ReportFile f(QStringLiteral("cash.csv"), QStringLiteral("Castry"));
+             f.line(QStringLiteral("8501015800086,Sipho"));
+             return f.commit();
+         },
+         true},
+        {"the same report replaced",
+         [] {
+             reports::ReportFile f(QStringLiteral("cash.csv"), QStringLiteral("Castry"));
+             f.line(QStringLiteral("x"));
+             return f.commit();
+         },
+         true},
+        {"a letter saved whole", [&] { return files::saveWhole(QDir(reports).filePath(QStringLiteral("letter.pdf")), "%PDF"); }, true},
+        {"a new file", [&] { return files::saveNew(QDir(reports).filePath(QStringLiteral("scan.jpg")), "JPEG"); }, true},
+        {"a copy for a viewer", [&] { return files::saveCopy(reports, QStringLiteral("tempFile"), QStringLiteral(".pdf"), "%PDF"); }, true},
+        {"a file the operator put elsewhere", [&] { return files::saveWhole(elsewhere.filePath(QStringLiteral("mine.csv")), "a"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        const QString path = c.write();
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        EXPECT_EQ(bool(QFileInfo(path).permissions() & others), !c.ownersOnly) << path.toStdString();
+    }
     EXPECT_EQ(files(QStringLiteral("Castry")), QStringList{"cash.csv"});
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
-              QFileDevice::Permissions());
-    // A replaced personal file stays owner-only as well.
-    reports::ReportFile again(QStringLiteral("cash.csv"), QStringLiteral("Castry"), true);
-    again.line(QStringLiteral("x"));
-    again.commit();
-    EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther);
 }
 
 TEST_F(ReportFileTest, AWorkbookReadBack) {
