@@ -106,7 +106,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     if (Depen->cell(0, row).isEmpty()) return;
     Label420->hide();
     DepenPrem = Depen->cell(6, row).toInt();
-    shows::enabled(SaveDepen, w.session, 2, memberShown_);   // "Update Dependants"
+    shows::enabled(SaveDepen, w.session, members::rights::UpdateDependants, memberShown_);
     NewDe = false;
     Label98->setText(QStringLiteral("Edit Dependant"));
     NewDepen->show();
@@ -219,6 +219,7 @@ void MembersPanel::SaveDepenClick() {
         dialogs::message(short_.join(QLatin1Char(' ')));
         return;
     }
+    if (!rightAtPress(QStringLiteral("save dependants"), members::rights::UpdateDependants)) return;
     saving_ = true;
     SaveDepen->setEnabled(false);
     s.touch();

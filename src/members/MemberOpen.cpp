@@ -565,6 +565,15 @@ bool MembersPanel::memberOpenFor(const QString& what) {
     return false;
 }
 
+bool MembersPanel::rightAtPress(const QString& what, const allow::Right& r) {
+    try {
+        return allow::may(what, {allow::right(w.session, r)});
+    } catch (const db::Error& e) {
+        w.reportError(e);
+        return false;
+    }
+}
+
 void MembersPanel::ContClick() {
     w.session.touch();
     PanDebit->hide();
@@ -615,6 +624,7 @@ void MembersPanel::SaveContClick() {
     }
     pleaseWait(true);
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("save contact details"), {allow::right(w.session, members::rights::UpdateContacts)})) return;
         db::Connection& c = w.db();
         const QString member = CurrentMem->text();
         const edits::Values entered = members::contactEditor().values(*this);
@@ -708,6 +718,7 @@ void MembersPanel::SaveMemClick() {
     s.touch();
     if (saving_) return;
     if (!memberOpenFor(QStringLiteral("the member's details"))) return;
+    if (!rightAtPress(QStringLiteral("save the member's details"), members::rights::UpdateMembers)) return;
     saving_ = true;
     const quint64 mark = w.savesStood();
     try {

@@ -5,6 +5,8 @@
 
 namespace members::rights {
 
+inline constexpr allow::Right UpdateContacts{1, "Update Contacts"};
+inline constexpr allow::Right UpdateDependants{2, "Update Dependants"};
 inline constexpr allow::Right UpdateMembers{4, "Update Members"};
 inline constexpr allow::Right IssueReceipt{7, "Issue Receipt"};
 inline constexpr allow::Right UpdateNotes{9, "Update Notes"};

@@ -200,6 +200,7 @@ void ReceiptsPanel::OkCanClick() {
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: CanRect->hide(); stood = true; return;
         }
+        if (!allow::may(QStringLiteral("cancel receipts"), {allow::right(s, payments::rights::CancelReceipt)})) return;
         receipts::Cancelled c;
         try {
             c = receipts::cancel(w.db(), s, k);

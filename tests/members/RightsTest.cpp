@@ -51,6 +51,7 @@ protected:
 
 TEST_F(MemberRightsTest, EachWritingPressAsksTheUsersRowAsItStands) {
     ensureNotes();
+    givenPremium(1, 1, 2, 30, 3);   // a child on plan A
     givenMember({});
     Member replaced;
     replaced.lidno = QStringLiteral("00005678");
@@ -97,6 +98,31 @@ TEST_F(MemberRightsTest, EachWritingPressAsksTheUsersRowAsItStands) {
         m->Pages->setCurrentWidget(m->Images);
     };
     const std::vector<RightCase> cases = {
+        {"member details", {4}, QStringLiteral("the right \"Update Members\" is not granted"),
+         [&] {
+             open(kMember);
+             m->Sur->setText(QStringLiteral("Mokoena-Dube"));
+         },
+         [&] { m->SaveMem->click(); }, [&] { return rows("select count(*) from lededata where sur = 'Mokoena-Dube'"); }},
+        {"contact details", {1}, QStringLiteral("the right \"Update Contacts\" is not granted"),
+         [&] {
+             open(kMember);
+             m->Pages->setCurrentWidget(m->Contacts);
+             m->Cell->setText(QStringLiteral("082 555 0101"));
+         },
+         [&] { m->SaveCont->click(); }, [&] { return rows("select count(*) from lededata where opmaak = '082 555 0101'"); }},
+        {"new dependant", {2}, QStringLiteral("the right \"Update Dependants\" is not granted"),
+         [&] {
+             open(kMember);
+             m->Pages->setCurrentWidget(m->Dependants);
+             m->AddDep->click();
+             m->NewDIni->setText(QStringLiteral("Thabo"));
+             m->NewDSur->setText(QStringLiteral("Mokoena"));
+             m->NewDRel->setCurrentIndex(2);
+             m->NewDGend->setCurrentIndex(0);
+             m->NewDStatus->setCurrentIndex(2);
+         },
+         [&] { m->SaveDepen->click(); }, [&] { return rows("select count(*) from afhank where ini = 'Thabo'"); }},
         {"policy history removal", {138}, QStringLiteral("the right \"Del Pol Hist\" is not granted"),
          [&] {
              m->Button20->click();

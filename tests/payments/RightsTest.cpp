@@ -86,6 +86,14 @@ TEST_F(PaymentRightsTest, EachWritingPressAsksTheUsersRowAsItStands) {
              r->Recs->click(0, 1);
          },
          [&] { r->Button32->click(); }, [&] { return rows("select count(*) from accesslog where Description like 'Receipt Re-Printed%'"); }},
+        {"receipt cancelled", {15}, QStringLiteral("the right \"Cancell Receipt\" is not granted"),
+         [&] {
+             receipts();
+             r->CancRec->click();
+             r->SelRec->setCurrentIndex(0);
+             r->CanSure->setChecked(true);
+         },
+         [&] { r->OkCan->click(); }, [&] { return rows("select count(*) from lidkwit where BEDRAG < 0"); }},
         {"bank fee numbers", {103}, QStringLiteral("the right \"Auth Bank Fees\" is not granted"), [] {},
          [&] { win->action(QStringLiteral("BankFeesAuth2"))->trigger(); }, [&] { return rows("select count(*) from bfauth"); }},
         {"account details", {3}, QStringLiteral("the right \"Update Accounts\" is not granted"),
