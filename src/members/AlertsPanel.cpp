@@ -11,7 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
-#include "shell/Shows.h"
+#include "shell/Allow.h"
 
 AlertsPanel::AlertsPanel(Shell& win, MembersPanel& panel) : QFrame(win.client), w(win), m(panel) {
     ui::initPanel(this, "Alert", 200, 80, 400, 350);
@@ -88,7 +88,10 @@ bool AlertsPanel::eventFilter(QObject* o, QEvent* e) {
 }
 
 void AlertsPanel::AlertsClick() {
-    w.session.touch();
+    w.guard(__PRETTY_FUNCTION__, [&] { open(); });
+}
+
+void AlertsPanel::open() {
     Label1995->clear();
     w.openPanel(this);
     Panel33->hide();
@@ -100,8 +103,10 @@ void AlertsPanel::AlertsClick() {
         opened += on ? QLatin1Char('1') : QLatin1Char('0');
     }
     Label1995->setText(opened);
+    // The alerts offered are those the users row lets the operator change now.
+    const bool others = allow::right(w.session, members::rights::OtherAlerts).isEmpty();
     for (int i = 0; i < alerts::kFlags; ++i)
-        if (alerts::flags()[i].others) shows::enabledUnlessRefused(checks[i], w.session, members::rights::OtherAlerts);
+        if (alerts::flags()[i].others) checks[i]->setEnabled(others);
 }
 
 void AlertsPanel::AlertOkClick() {

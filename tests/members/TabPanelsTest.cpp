@@ -175,7 +175,7 @@ TEST_F(TabPanelsTest, AlertsAreSetWithTheirDatesAndCommented) {
     EXPECT_EQ(lastAudit().description, "Alerts Updated : YNNNNNYNN");
 
     // Without "Other Alerts" the four head-office alerts cannot be changed.
-    win->session.SecureString[126] = QLatin1Char('0');
+    storeRights(win->session.userId, {126}, false);
     win->action(QStringLiteral("BranchAlert1"))->trigger();
     EXPECT_FALSE(a->checks[3]->isEnabled());
     EXPECT_TRUE(a->checks[2]->isEnabled());

@@ -51,6 +51,7 @@ TEST_F(PaymentRightsTest, EachWritingPressAsksTheUsersRowAsItStands) {
     cashier();
     Session& s = win->session;
     db().exec(QStringLiteral("insert into bfauth (authno, `user`) values ('424242', 'None')"));
+    db().exec(QStringLiteral("insert into premauth (authno, `user`) values ('123456', 'None')"));
     db().exec(QStringLiteral("update branch set banklid = 100100, bankleft = 12 where branchname = 'Borelo'"));
     db().exec(QStringLiteral("insert into lidkwit (LIDNO, KWITNO, DATUM, BEDRAG) values ('00001234', '100100', '2024/6/14 9:00', 200)"));
     auto* fees = win->get<BankFeesPanel>();
@@ -71,6 +72,15 @@ TEST_F(PaymentRightsTest, EachWritingPressAsksTheUsersRowAsItStands) {
              r->Payment->setText(QStringLiteral("100"));
          },
          [&] { r->SaveRec->click(); }, [&] { return rows("select count(*) from lidkwit where DESCR <> 'Bank Fees'"); }},
+        {"receipt of another amount", {7}, issue,
+         [&] {
+             receipts();
+             r->NewRec->click();
+             r->Payment->setText(QStringLiteral("250"));
+             r->SaveRec->click();
+             r->RecAuthCode->setText(QStringLiteral("123456"));
+         },
+         [&] { r->OkAuth->click(); }, [&] { return rows("select count(*) from lidkwit where BEDRAG = 250"); }},
         {"bank-fee receipt", {7}, issue,
          [&] {
              receipts();
