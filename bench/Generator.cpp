@@ -41,6 +41,46 @@ const QString kSurname = QStringLiteral(
 
 QString surnameExpr(const QString& n) { return kSurname.arg(n, QStringLiteral("(%1) * 7919 % 2000").arg(n)); }
 
+// Member n's status and plan as generated: the movements end in them.
+QString statusExpr(const QString& n) {
+    return QStringLiteral("case when %1 % 10 = 0 then 6 when %1 % 17 = 0 then 9 when %1 % 23 = 0 then 8 else 3 end").arg(n);
+}
+QString planExpr(const QString& n) { return QStringLiteral("1 + %1 % 4").arg(n); }
+
+// The policy movements a book gathers, as the member save writes them: none
+// to six a member (three on average), newest first a status ("3"), plan
+// ("2") or grocery ("4") change by turns, over the two years up to the last
+// generated day; each kind's changes go back and forth between the member's
+// value and another, the newest ending in the member's own. One member in
+// eleven has its two newest changes on one day, made in one save.
+void movements(db::Connection& c, int members) {
+    c.exec(QStringLiteral("create table if not exists bench_generated_moves (members int)"));
+    if (!c.query(QStringLiteral("select 1 from bench_generated_moves where members = ?"), {members}).empty()) return;
+    // Those the benches wrote before the generator did ("Bench") go too: a
+    // bench that wants its own beside these writes them again.
+    c.exec(QStringLiteral("delete from lidbeweeg where `User` like 'Clerk %' or `User` = 'Bench'"));
+    c.exec(QStringLiteral("truncate table bench_generated_moves"));
+    const QString n = QStringLiteral("q.seq"), status = statusExpr(n), plan = planExpr(n);
+    // k.seq: the movement's place from the newest; k.seq div 3: its place
+    // among its kind's, whose Now is the member's value at even places.
+    const QString kind = QStringLiteral("elt(1 + (q.seq + k.seq) % 3, '3', '2', '4')");
+    const QString value = QStringLiteral("case %1 when '3' then if(%2, %3, if(%3 = 3, 9, 3)) when '2' then if(%2, %4, 1 + (q.seq + 1) % 4) "
+                                         "else if(%2, if(q.seq % 12 = 0, '1000', '500'), '0') end");
+    const QString ours = QStringLiteral("(k.seq div 3) % 2 = 0");
+    const QString now = value.arg(kind, ours, status, plan), prev = value.arg(kind, QStringLiteral("not ") + ours, status, plan);
+    const QString day = QStringLiteral("date_sub('2024-06-14', interval q.seq % 45 + (k.seq - (q.seq % 11 = 0 and k.seq > 0)) * (100 + q.seq % 50) day)");
+    batched(c, "members moved", members,
+            QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, datestamp, CurrPrem, CurrDep) "
+                           "select %1, lpad(q.seq, 8, '0'), case %1 when '3' then %2 when '4' then %3 end, %3, %4, %5, "
+                           "concat('Clerk ', 1 + q.seq % 25), %5 + interval 8 + (q.seq + k.seq) % 9 hour, 100 + q.seq % 150, q.seq % 5 "
+                           "from %SEQ% join seq_0_to_5 k on k.seq < q.seq * 31 % 7 order by q.seq, k.seq desc")
+                .arg(kind, plan, now, prev, day));
+    c.exec(QStringLiteral("analyze table lidbeweeg"));
+    std::printf("generated %lld movements\n", c.query(QStringLiteral("select count(*) n from lidbeweeg where `User` like 'Clerk %'")).first().toInt(u"n"));
+    std::fflush(stdout);
+    c.exec(QStringLiteral("insert into bench_generated_moves values (?)"), {members});
+}
+
 }  // namespace
 
 QString memberNumber(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
@@ -61,8 +101,10 @@ bool generateMembers(db::Connection& c, const Scale& s) {
     c.exec(QStringLiteral("create table if not exists bench_generated_v2 (members int, dependants int, receipts int, branches int)"));
     if (!c.query(QStringLiteral("select members from bench_generated_v2 where members = ? and dependants = ? and receipts = ? and branches = ?"),
                  {s.members, s.dependants, s.receipts, s.branches})
-             .empty())
+             .empty()) {
+        movements(c, s.members);   // a database made before the generator wrote them
         return false;
+    }
     std::printf("Generating %d members, %d dependants and %d receipts ...\n", s.members, s.dependants, s.receipts);
     std::fflush(stdout);
     for (const char* t : {"lededata", "afhank", "lidkwit", "extrapol", "postsend", "tbldebitorder", "tblpremium", "bench_generated_v2"})
@@ -87,10 +129,11 @@ bool generateMembers(db::Connection& c, const Scale& s) {
                 surnameExpr(QStringLiteral("seq")) +
                 QStringLiteral(", elt(1 + seq % 8, 'A', 'TJ', 'M', 'S', 'PN', 'B', 'K', 'LM'), elt(1 + seq % 3, 'Mr', 'Mrs', 'Ms'), "
                                "concat(lpad(seq % 100, 2, '0'), '0101', lpad(seq, 7, '0')), if(seq % 2, '1', '2'), "
-                               "date_sub('2004-01-01', interval seq % 20000 day), 1 + seq % 2, 1 + seq % 4, '2015-03-01', "
-                               "1 + seq % 4, 1 + seq % 2, case when seq % 10 = 0 then 6 when seq % 17 = 0 then 9 when seq % 23 = 0 then 8 else 3 end, "
+                               "date_sub('2004-01-01', interval seq % 20000 day), 1 + seq % 2, %1, '2015-03-01', "
+                               "1 + seq % 4, 1 + seq % 2, %2, "
                                "'2015-03-01', 'Office', 100 + seq % 150, 100 + seq % 150, 3, 5 + seq % 7, '10000', 2, 1 + seq % 9, "
-                               "last_day(date_sub('2024-06-01', interval seq % 24 month)), 0, '2015-03-01', ") +
+                               "last_day(date_sub('2024-06-01', interval seq % 24 month)), 0, '2015-03-01', ")
+                    .arg(planExpr(QStringLiteral("seq")), statusExpr(QStringLiteral("seq"))) +
                 branch +
                 QStringLiteral(", seq % 3, concat('c/o ', seq), concat('PO Box ', seq % 9000), elt(1 + seq % 5, 'Borelo', 'Castry', "
                                "'Davelo', 'Gorvik', 'Hanlow'), lpad(seq % 9999, 4, '0'), concat(seq % 400, ' Main Road'), 'Extension 4', "
@@ -126,6 +169,7 @@ bool generateMembers(db::Connection& c, const Scale& s) {
                 QStringLiteral("concat('Branch ', lpad(1 + seq % %1, 2, '0'))").arg(s.branches) +
                 QStringLiteral(", '2024-01-01', 'Head Office', 'Membership card', if(seq % 2, 'Nobody', 'Clerk'), seq from %SEQ%"));
     c.exec(QStringLiteral("analyze table lededata, afhank, lidkwit, extrapol, postsend, tbldebitorder"));
+    movements(c, s.members);
     c.exec(QStringLiteral("insert into bench_generated_v2 values (?, ?, ?, ?)"), {s.members, s.dependants, s.receipts, s.branches});
     return true;
 }

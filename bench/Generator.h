@@ -1,7 +1,7 @@
 #pragma once
 // Generated databases of realistic size for the benchmarks. Members:
 // branches, code lists, premiums, members with dependants, receipts, debit
-// orders, additional policies and post. And the pieces the action benches
+// orders, additional policies, post and policy movements. And the pieces the action benches
 // build theirs from: arrangements, the goods of the branches, vehicle
 // bookings, claims, funeral receipts and the fleet. Kept between runs: a
 // database that already holds the requested scale is left as it is.
@@ -28,7 +28,8 @@ struct Scale {
 };
 
 // Fills the database (schema applied, demo seed present), saying so; returns
-// false when it already held this scale and nothing was written.
+// false when it already held this scale (its movements are then added when
+// it was made without them).
 bool generateMembers(db::Connection& c, const Scale& s = {});
 
 // Gives the generated premium receipts the first digit of the five

@@ -21,12 +21,12 @@ namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_bordereaux");
 
-// Movements since mid-2015: a plan change and a status change out and back per member.
+// Movements since mid-2015, beside the generator's: a plan change and a status change out and back per member.
 void bordMovements(db::Connection& c, int members) {
-    if (!c.query(QStringLiteral("select 1 from lidbeweeg having count(*) >= ?"), {3 * members}).empty()) return;
+    if (!c.query(QStringLiteral("select 1 from lidbeweeg where `User` = 'Bench' having count(*) >= ?"), {3 * members}).empty()) return;
     std::printf("Generating movements ...\n");
     std::fflush(stdout);
-    c.exec(QStringLiteral("delete from lidbeweeg"));
+    c.exec(QStringLiteral("delete from lidbeweeg where `User` = 'Bench'"));
     c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, CurrPrem, CurrDep) "
                           "select case k.n when 1 then '2' else '3' end, m.lidno, m.lidtipe, "
                           "case k.n when 1 then m.lidtipe when 2 then '9' else '3' end, case k.n when 1 then '1' when 2 then '3' else '9' end, "

@@ -1,6 +1,6 @@
-// What the Policies tab's lists at a date cost over a branch's link, on
-// 1 000 000 members, 2 000 000 dependants and 3 000 000 movements: each
-// report beside the statements its run sent (the run's worker connects
+// What the Policies tab's lists at a date and the insurer's active policies
+// cost over a branch's link, on 1 000 000 members, 2 000 000 dependants and
+// the generator's 3 000 000 movements: each report beside the statements its run sent (the run's worker connects
 // through the proxy too) sent bare, at 0, 1 and 20 ms.
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -15,7 +15,6 @@
 #include "DelayProxy.h"
 #include "Generator.h"
 #include "platform/db/Db.h"
-#include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
 #include "reports/ReportPanel.h"
 #include "shell/MainWindow.h"
@@ -23,20 +22,6 @@
 namespace {
 
 const QString kDatabase = QStringLiteral("hvxbench_policies");
-
-// Three movements a member: a plan change, a status change and back, spread
-// over the last two years.
-void movements(db::Connection& c, int members) {
-    if (!c.query(QStringLiteral("select 1 from lidbeweeg having count(*) >= ?"), {3 * members}).empty()) return;
-    std::printf("Generating movements ...\n");
-    std::fflush(stdout);
-    c.exec(QStringLiteral("delete from lidbeweeg"));
-    c.exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Blank`, `Now`, `Prev`, BeweegDatum, `User`, CurrPrem, CurrDep) "
-                          "select case k.n when 1 then '2' else '3' end, m.lidno, m.lidtipe, "
-                          "case k.n when 1 then m.lidtipe when 2 then '9' else '3' end, case k.n when 1 then '1' when 2 then '3' else '9' end, "
-                          "date_sub(curdate(), interval (m.tranid * 7 + k.n * 97) % 730 day), 'Bench', '150', '2' "
-                          "from lededata m join (select 1 n union all select 2 union all select 3) k"));
-}
 
 }  // namespace
 
@@ -54,12 +39,12 @@ int main(int argc, char** argv) {
         scale.receipts = 3 * members;
         bench::generateMembers(admin, scale);
         bench::seeded(admin);
-        movements(admin, members);
     });
     if (!stage.window) return 1;
     ReportPanel& p = *stage.window->get<ReportPanel>();
     p.Reports1Click();
-    const QDate today = sysinfo::today();
+    // The generated book ends on 14 June 2024: its movements lie in the two years before.
+    const QDate today(2024, 6, 14);
     for (const char* d : {"ActiveFrom", "NewMemFrom", "PolChangeFrom", "StatDateFrom", "dt241", "dt115"}) p.date(d)->setDate(today.addMonths(-1));
     p.date("ActiveFrom")->setDate(today.addYears(-1));
     p.date("ActiveTo")->setDate(today.addMonths(-6));
@@ -84,6 +69,22 @@ int main(int argc, char** argv) {
                                    std::abort();
                                }
                            }});
+    // The insurer's active policies over the last month, from the Financial tab.
+    p.date("MonthInsFrom")->setDate(today.addMonths(-1));
+    p.date("MonthInsTo")->setDate(today);
+    actions.push_back({"MonthIns", 10,
+                       [&p] {
+                           for (const reports::Box& x : reports::catalogue())
+                               if (p.box(x.name)) p.box(x.name)->setChecked(false);
+                           p.box("MonthIns")->setChecked(true);
+                       },
+                       [&p] {
+                           p.Button138Click();
+                           if (p.lastRun().failed || p.lastRun().files.isEmpty()) {
+                               std::fprintf(stderr, "%s\n", qPrintable(p.lastRun().lines.join(QLatin1Char('\n'))));
+                               std::abort();
+                           }
+                       }});
     actions.push_back({"Button83", 10, [] {}, [&p] { p.Button83Click(); }});
     actions.push_back({"Button76", 10, [] {}, [&p] { p.Button76Click(); }});
     actions.push_back({"Button84", 10, [] {}, [&p] { p.Button84Click(); }});

@@ -4,13 +4,20 @@
 // statements sent bare over a plain connection through the same proxy. Then
 // eight cashiers issue receipts at once, on one branch and on eight, at 0 and
 // 1 ms. The password check alone is timed too, as most of a login is hashing.
+// First of all, at 0 and 1 ms, a lone statement as a press sends it, spaced
+// 80 ms apart as single presses are and back to back: what handing it to the
+// connection's thread and back costs beside the bare statement. Among the
+// actions, a report run whose report sends one statement: the run's fixed cost.
 // With HVX_BENCH_STATEMENTS set, each action's statements are printed once.
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -18,6 +25,7 @@
 #include <QtWidgets/QTabWidget>
 #include <algorithm>
 #include <cstdio>
+#include <mysql.h>
 
 #include "ActionBench.h"
 #include "BenchSupport.h"
@@ -31,6 +39,10 @@
 #include "payments/ImportRun.h"
 #include "payments/ReceiptsPanel.h"
 #include "platform/print/Printers.h"
+#include "reports/Catalogue.h"
+#include "reports/ReportPanel.h"
+#include "shared/ReportFile.h"
+#include "platform/db/WindowThread.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shell/MainWindow.h"
 #include "shell/WelcomePanel.h"
@@ -43,6 +55,11 @@ const QString kDatabase = QStringLiteral("hvxbench_members");
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double p90(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() * 9 / 10];
 }
 
 // Eight cashiers, each on its own connection through the proxy, on one branch or on eight.
@@ -62,11 +79,69 @@ void cashiers(bench::DelayProxy& proxy, double rtt, bool oneBranch, const QStrin
     std::fflush(stdout);
 }
 
+// A lone statement as a press sends it: the window idle in its event loop
+// for a while (as between an operator's presses), then a press through the
+// guard that sends one statement; beside it the same statement over a plain
+// connection through the proxy, after the same pause. Samples interleaved.
+// With no pause the same, back to back, for comparison. Prints the medians
+// and what the press costs beyond the bare statement, with the round trips
+// the proxy counted per press.
+void lone(bench::DelayProxy& proxy, MainWindow& w, const db::Settings& viaProxy, double rtt, int pauseMs, int samples) {
+    proxy.setRoundTrip(rtt);
+    MYSQL* bare = mysql_init(nullptr);
+    unsigned proto = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(bare, MYSQL_OPT_PROTOCOL, &proto);
+    if (!mysql_real_connect(bare, viaProxy.host.toUtf8().constData(), viaProxy.user.toUtf8().constData(),
+                            viaProxy.password.toUtf8().constData(), viaProxy.database.toUtf8().constData(), viaProxy.port, nullptr, 0))
+        std::abort();
+    auto idle = [pauseMs] {
+        if (pauseMs <= 0) return;
+        QEventLoop loop;
+        QTimer::singleShot(pauseMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    // Measured as the window hands it over: to the connection's own thread.
+    if (!db::window::home(w.db().waiting)) std::abort();
+    static const char sql[] = "select 1";
+    std::vector<double> program, plain;
+    long trips = 0;
+    for (int i = 0; i < 2 * samples + 2; ++i) {
+        const bool own = i % 2 == 0, warm = i < 2;
+        idle();
+        proxy.resetRoundTrips();
+        QElapsedTimer t;
+        t.start();
+        if (own) {
+            if (!w.guard("Bench", [&] { w.db().query(QString::fromLatin1(sql)); })) std::abort();
+        } else {
+            if (mysql_real_query(bare, sql, sizeof sql - 1)) std::abort();
+            MYSQL_RES* res = mysql_store_result(bare);
+            if (!res) std::abort();
+            mysql_free_result(res);
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (warm) continue;
+        (own ? program : plain).push_back(ms);
+        if (own) trips += proxy.roundTrips();
+    }
+    mysql_close(bare);
+    const double p = median(program), b = median(plain);
+    std::printf("%-28s %3.0f ms rtt  %s  median %6.3f ms  bare %6.3f ms  hand-off %+6.3f ms  (90%%: %6.3f, bare %6.3f ms)  round trips %4.2f  "
+                "samples %d+%d\n",
+                pauseMs > 0 ? "lone statement, spaced" : "lone statement, back to back", rtt,
+                pauseMs > 0 ? qPrintable(QStringLiteral("%1 ms apart").arg(pauseMs, 3)) : "          ", p, b, p - b, p90(program),
+                p90(plain), double(trips) / samples, samples, samples);
+    std::fflush(stdout);
+    proxy.setRoundTrip(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTemporaryDir reportsOut;
+    qputenv("HVX_REPORTS", reportsOut.path().toUtf8());
     print::setPrinterListForTests(QStringList{QStringLiteral("Receipt")}, QStringLiteral("Receipt"));
     print::Recorder recorder(QSize(576, 3000), 203);
     const bench::Scale scale;
@@ -110,15 +185,31 @@ int main(int argc, char** argv) {
     MembersPanel& m = *w.get<MembersPanel>();
     w.session.PrinterOn = QStringLiteral("Y");
 
+    // An opening re-prices the member's additional policies whose premium
+    // changed: the premiums as they were are put back after each run, for the
+    // bare side (and the next opening) to find them as the program did.
     QString number;
+    db::Result premiums;
     Action open{"member open", 200,
                 [&] {
                     m.EditFind->setText(QStringLiteral("0"));
                     number = bench::memberNumber(1 + int(rnd.bounded(scale.members)));
+                    premiums = admin->query(QStringLiteral("select tranid, secpol1premie, secpol2premie, secpol3premie, secpol4premie, "
+                                                           "secpol5premie, secpol6premie, secpol7premie from extrapol where mainpol = ?"),
+                                            {number});
                 },
                 [&] {
                     m.EditFind->setText(number);
                     if (m.CurrentMem->text() != number) std::abort();
+                },
+                [&] {
+                    for (const db::Row& r : premiums) {
+                        db::Params back;
+                        for (int i = 1; i <= 7; ++i) back << r.value(QStringLiteral("secpol%1premie").arg(i));
+                        admin->exec(QStringLiteral("update extrapol set secpol1premie = ?, secpol2premie = ?, secpol3premie = ?, "
+                                                   "secpol4premie = ?, secpol5premie = ?, secpol6premie = ?, secpol7premie = ? where tranid = ?"),
+                                    back << r.value(u"tranid"));
+                    }
                 }};
 
     // Each kind of search, with what it is given.
@@ -263,14 +354,42 @@ int main(int argc, char** argv) {
     });
     std::printf("%-28s          median %8.2f ms (the password check of a login)\n", "password check", hash.median);
 
-    std::vector<const Action*> actions{&login, &open};
+    // HVX_BENCH_ONLY (a part of the names to run) and HVX_BENCH_RTT ("0,1")
+    // narrow a run down while working on one action.
+    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
+    // A lone statement's hand-off, spaced as single presses are and back to back.
+    if (only.isEmpty() || QStringLiteral("lone statement").contains(only))
+        for (double rtt : bench::roundTrips())
+            if (rtt < 20)
+                for (int pause : {80, 0}) lone(proxy, w, viaProxy, rtt, pause, 150);
+
+    // A report run whose report sends one statement (its audit row) and
+    // writes a small file: what a run costs beyond its statements.
+    reports::registerReports({{"CheckBox464", [](reports::Context& c) {
+                                   c.audit(QStringLiteral("Report, Policies : bench "));
+                                   reports::ReportFile f(QStringLiteral("bench_small.csv"));
+                                   f.line(QStringLiteral("Member,Branch"));
+                                   c.commit(f);
+                               }}});
+    ReportPanel& rp = *w.get<ReportPanel>();
+    rp.Reports1Click();
+    for (const reports::Box& x : reports::catalogue())
+        if (rp.box(x.name)) rp.box(x.name)->setChecked(false);
+    rp.box("CheckBox464")->setChecked(true);
+    Action report{"one-statement report", 50, [] {},
+                  [&rp] {
+                      rp.RunRepClick();
+                      if (rp.lastRun().failed) {
+                          std::fprintf(stderr, "%s\n", qPrintable(rp.lastRun().lines.join(QLatin1Char('\n'))));
+                          std::abort();
+                      }
+                  }};
+
+    std::vector<const Action*> actions{&login, &open, &report};
     for (const Action& a : searches) actions.push_back(&a);
     actions.push_back(&receipt);
     actions.push_back(&newMember);
     actions.push_back(&importLine);
-    // HVX_BENCH_ONLY (a part of the names to run) and HVX_BENCH_RTT ("0,1")
-    // narrow a run down while working on one action.
-    const QString only = qEnvironmentVariable("HVX_BENCH_ONLY");
     const std::vector<double> rtts = bench::roundTrips();
     const bench::ActionBench bench{kDatabase, 28};
     bench.selfCheck(proxy, *admin);

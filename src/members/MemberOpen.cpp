@@ -474,7 +474,11 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
     // Re-pricing from the additional policies' current premiums: each
     // number's first row, read with the opening (slot by slot; null when the
     // number has no row or no premium).
+    // The slots whose premium changed are written in one statement.
     const QJsonArray now = QJsonDocument::fromJson(r.bytes(u"hvx_prices")).array();
+    QStringList sets;
+    db::Params values;
+    std::vector<std::pair<int, QString>> repriced;
     for (int i = 0; i < 10; ++i) {
         if (slotPremiums[i]->isHidden() || slotNumbers[i]->text().isEmpty() || !now.at(i).isString()) continue;
         const QString text = now.at(i).toString().trimmed();
@@ -482,9 +486,14 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
         const qlonglong premium = text.toLongLong(&whole);
         const QString current = QString::number(whole ? premium : qlonglong(text.toDouble()));
         if (current == slotPremiums[i]->text()) continue;
-        w.db().exec(QStringLiteral("update extrapol set secpol%1premie = ? where mainpol = ?").arg(i + 1), {current, CurrentMem->text()});
-        slotPremiums[i]->setText(current);
+        sets << QStringLiteral("secpol%1premie = ?").arg(i + 1);
+        values << current;
+        repriced.emplace_back(i, current);
     }
+    if (sets.isEmpty()) return;
+    w.db().exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where mainpol = ?"),
+                values << CurrentMem->text());
+    for (const auto& [i, current] : repriced) slotPremiums[i]->setText(current);
 }
 
 void MembersPanel::listOwnPolicies(int ownPremium, const db::Result& rows) {

@@ -23,6 +23,12 @@ QString contributionTotalText(qint64 cents) {
     return t.left(n - 2) + QLatin1Char('.') + t.right(2);
 }
 
+QString activePoliciesSql(const QString& locked) {
+    return QStringLiteral("select m.lidno, m.ini, m.sur, cast(m.status as char) status, cast(m.lidtipe as char) lidtipe, %1 moves "
+                          "from lededata m where m.joindat < ?%2 order by m.lidno, m.tranid")
+        .arg(movesAfter(QStringLiteral("m.lidno")), locked);
+}
+
 namespace {
 
 QString insContFile(const char* prefix) {
@@ -38,39 +44,37 @@ QString insStatusWord(const QString& code) {
 
 // Every policy joined before To, with its status and plan as at From (its
 // current values taken back through the movements after From), the plan's
-// main-member contribution and its name: one query.
+// main-member contribution and its name: one query, which reads each
+// member's movements after From in one range of their covering index
+// instead of looking up its oldest plan and status movement apart.
 void insurerActivePolicies(Context& ctx) {
     const QDate from = ctx.in.date("MonthInsFrom"), to = ctx.in.date("MonthInsTo");
     if (!from.isValid() || !to.isValid()) throw Skip(QStringLiteral("no dates given"));
     ctx.audit(QStringLiteral("Report, Financial : All active members, insurance contribution."));
     ReportFile out(insContFile("InsContAllActive_"));
     out.line(QStringLiteral("Member Nr , Policy Tipe, Status , Initials , Surname , Insurer Contribution"));
-    const QString plan = QStringLiteral("(case when p.tranid is null then cast(m.lidtipe as char) else p.Prev end)");
     // The plan's name and its main member's contribution come from two small
     // tables read once, not looked up for each of a million policies.
     const CodeTexts names = CodeTexts::names(ctx.db, {33});
     const CodeTexts contributions(ctx.db, QStringLiteral("select 0 grp, GroupID id, InsurerContr text from tblpremium "
                                                          "where MemberTypeID = 0 and GroupID is not null order by tranid"));
-    const QString sql =
-        QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.tranid is null then cast(m.status as char) else s.Prev end) winStatus, "
-                       "%1 plan from lededata m %2 %3 "
-                       "where m.joindat < ?%4 order by m.lidno, m.tranid");
-    db::Params p{from, from, to};
+    db::Params p{from, to};
     const QString locked = lockOf(ctx.session).onBranch(QStringLiteral("m.branch"), p);
-    enum { Lidno, Ini, Sur, WinStatus, Plan };
-    const Positions at({u"lidno", u"ini", u"sur", u"winStatus", u"plan"});
+    enum { Lidno, Ini, Sur, Status, Lidtipe, Moves };
+    const Positions at({u"lidno", u"ini", u"sur", u"status", u"lidtipe", u"moves"});
     const QString sep = QStringLiteral(" , ");
-    ctx.db.stream(sql.arg(plan, asAtJoin("2", QStringLiteral("p"), QStringLiteral("m.lidno")),
-                          asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno")), locked),
-                  p, {}, [&](const db::Row& r) {
-                      ctx.check();
-                      at.find(r);
-                      const QString status = r.str(at[WinStatus]).trimmed();
-                      if (status != u"3" && status != u"8" && status != u"9") return;
-                      const db::Field code = r.field(at[Plan]);
-                      out.line(r.str(at[Lidno]) + sep + names.text(33, code) + sep + insStatusWord(status) + sep +
-                               r.str(at[Ini]) + sep + r.str(at[Sur]) + sep + centsText(contributions.text(0, code)));
-                  });
+    const MemberMoves::Day fromDay(from);
+    ctx.db.stream(activePoliciesSql(locked), p, {}, [&](const db::Row& r) {
+        ctx.check();
+        at.find(r);
+        const MemberMoves moves(at.field(r, Moves));
+        const std::optional<db::Field> moved = moves.firstAfter('3', fromDay);
+        const QString status = (moved ? MemberMoves::text(*moved) : r.str(at[Status])).trimmed();
+        if (status != u"3" && status != u"8" && status != u"9") return;
+        const db::Field code = moves.firstAfter('2', fromDay).value_or(at.field(r, Lidtipe));
+        out.line(r.str(at[Lidno]) + sep + names.text(33, code) + sep + insStatusWord(status) + sep + r.str(at[Ini]) + sep +
+                 r.str(at[Sur]) + sep + centsText(contributions.text(0, code)));
+    });
     ctx.commit(out);
 }
 

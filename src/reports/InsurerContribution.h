@@ -12,6 +12,11 @@ QString centsText(const QString& cents);
 // The contribution total: "." before the last two digits (3 to 9
 // characters), "0." and the digits (2), empty (1 or more than 9).
 QString contributionTotalText(qint64 cents);
+// The statement of the active-policies list: every policy row joined before
+// To with lidno, ini, sur, its current status and plan (lidtipe) as text and
+// its movements after From (moves, as MemberMoves reads them), by member
+// number and row. Binds From, To, then what `locked` binds.
+QString activePoliciesSql(const QString& locked = {});
 void registerInsurerContribution();
 
 }  // namespace reports

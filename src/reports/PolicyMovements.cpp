@@ -37,12 +37,6 @@ QString asAtTable(const char* kind) {
         .arg(k);
 }
 
-QString asAtJoin(const char* kind, const QString& alias, const QString& member) {
-    return QStringLiteral("left join lidbeweeg %1 on %1.tranid = (select x.tranid from lidbeweeg x where x.Lidno = %2 and x.LidBeweegKode = '%3' "
-                          "and x.BeweegDatum > ? order by x.BeweegDatum, x.tranid limit 1)")
-        .arg(alias, member, QString::fromLatin1(kind));
-}
-
 QString movesAfter(const QString& member) {
     // Each movement as its kind, date, the byte length of Prev in three
     // digits ("---" for NULL) and Prev, after the count of movements: a text

@@ -29,13 +29,6 @@ QString asAt(const QString& current, std::vector<Movement> moves, const QDate& a
 // the one bound value. Joined on Lidno; no row means the current value.
 QString asAtTable(const char* kind);
 
-// The same read by index, for lists over every member: a left join of
-// lidbeweeg as `alias` to that oldest movement of the member number
-// `member`, found by one key read per member (Lidno, LidBeweegKode,
-// BeweegDatum, then tranid). `alias`.tranid is null where there is none.
-// Takes the one bound value where it stands.
-QString asAtJoin(const char* kind, const QString& alias, const QString& member);
-
 // A member's plan ("2") and status ("3") movements dated after the one bound
 // value, as one text read from a single range of the covering index
 // (Lidno, LidBeweegKode, BeweegDatum, tranid, Prev): a list over every
@@ -52,7 +45,7 @@ public:
         char text[11];
     };
     // The Prev of the oldest movement of `kind` dated after `at` (Null where
-    // its Prev is NULL); nothing when there is none, as asAtJoin's alias.
+    // its Prev is NULL); nothing when there is none: the current value stands.
     std::optional<db::Field> firstAfter(char kind, const Day& at) const;
     std::optional<db::Field> firstAfter(char kind, const QDate& at) const { return firstAfter(kind, Day(at)); }
     bool any(char kind, const Day& after) const { return firstAfter(kind, after).has_value(); }

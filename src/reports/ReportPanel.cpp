@@ -28,7 +28,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPlainTextEdit>
-#include <thread>
 
 namespace reports {
 std::optional<qlonglong> removalAmount(const QString& typed, QString* why) {
@@ -747,7 +746,7 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         auto show = [summary, lines](const QString& text) {
             if (summary) summary->setPlainText((QStringList(lines) << text).join(QLatin1Char('\n')));
         };
-        std::thread worker([&] {
+        runThread_.start([&] {
             try {
                 if (settings) runDb_ = db::Connection::open(*settings);
                 else if (!failed) runDb_->ensureConnected(30000, false);   // asks the server only after quiet, as the guard does
@@ -832,7 +831,7 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
         loop.exec();
         // The loop also ends when the program exits: the worker is told to stop.
         stopRun();
-        worker.join();
+        runThread_.wait();
         lines << outcome;
         lastRun_.files = written;
         CancelRun->hide();

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/ui/Ui.h"
+#include "shared/KeptThread.h"
 #include "shell/Allow.h"
 
 class Shell;
@@ -143,4 +144,6 @@ private:
     db::Connection* inHand_ = nullptr;
     std::atomic<bool> cut_{false};
     RunOutcome lastRun_;
+    // The runs' worker, kept from run to run (ended before the connection it uses).
+    KeptThread runThread_;
 };

@@ -7,6 +7,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "reports/Catalogue.h"
 #include "reports/InsurerContribution.h"
+#include "reports/PolicyMovements.h"
 #include "reports/ReportPanel.h"
 #include "shared/Windows1252.h"
 #include "support/Fixture.h"
@@ -122,6 +123,64 @@ TEST_F(InsurerContributionTest, PoliciesInForceWithTheirPlanAsAtFrom) {
                                QStringLiteral("2009 , Family , SUSPENDED , A , Dube , 4.75"),
                                QStringLiteral("2009 , Family , SUSPENDED , B , Dube , 4.75")};
     EXPECT_EQ(file(QStringLiteral("InsContAllActive_6_12.csv")), expected);
+}
+
+// The list reads each member's movements after From whole, in one range of
+// their index; it gives, row for row, what a look-up of the oldest plan and
+// status movement after From for each policy row gave: on one day by key, a
+// NULL or empty Prev, movements only after To or on From, other kinds, a
+// member number written with another case or a trailing blank, several
+// policy rows.
+TEST_F(InsurerContributionTest, MovementsReadWholeGiveWhatTheLookUpsGave) {
+    struct Policy { const char* lidno; const char* ini; int status; int plan; QDate joined; };
+    const Policy policies[] = {{"4001", "A", 3, 1, {2020, 1, 1}}, {"4002", "B", 6, 2, {2020, 1, 1}}, {"4003", "C", 6, 1, {2020, 1, 1}},
+                               {"4004", "D", 3, 2, {2020, 1, 1}}, {"4005", "E", 9, 1, {2020, 1, 1}}, {"4005", "F", 3, 2, {2021, 1, 1}},
+                               {"4006", "G", 8, 1, {2020, 1, 1}}, {"4007", "H", 3, 1, {2020, 1, 1}}, {"a4008", "I", 3, 2, {2020, 1, 1}},
+                               {"4009", "J", 3, 1, {2024, 5, 31}}, {"4010", "K", 6, 1, {2020, 1, 1}}, {"4010", "L", 3, 2, {2020, 1, 1}}};
+    for (const Policy& x : policies)
+        db().exec(QStringLiteral("insert into lededata (lidno, ini, sur, status, lidtipe, joindat) values (?, ?, 'Dube', ?, ?, ?)"),
+                  {x.lidno, x.ini, x.status, x.plan, x.joined});
+    struct Move { const char* lidno; const char* kind; QDate on; QVariant prev; };
+    const QVariant none;
+    const Move moves[] = {
+        {"4002", "3", {2024, 5, 20}, "9"}, {"4002", "3", {2024, 5, 20}, "3"}, {"4002", "3", {2024, 5, 9}, "8"},   // one day by key, out of date order
+        {"4003", "3", {2024, 6, 3}, "3"}, {"4003", "2", {2024, 7, 1}, "4"},                                          // only after To
+        {"4004", "3", {2024, 5, 1}, "6"}, {"4004", "2", {2024, 4, 2}, "3"},                                          // on From, before From
+        {"4005", "3", {2024, 5, 12}, none}, {"4005", "2", {2024, 5, 12}, none}, {"4005", "3", {2024, 5, 13}, "3"},    // a NULL Prev
+        {"4006", "3", {2024, 5, 14}, ""}, {"4006", "2", {2024, 5, 14}, ""},                                          // an empty Prev
+        {"4007", "4", {2024, 5, 14}, "9"}, {"4007", "6", {2024, 5, 14}, "6"},                                        // other kinds
+        {"A4008", "3", {2024, 5, 15}, "9"}, {"a4008 ", "2", {2024, 5, 16}, "4"}, {"a4008", "2", {2024, 5, 16}, "1"}, // the number written otherwise
+        {"4010", "2", {2024, 6, 9}, "7"}, {"4010", "2", {2024, 5, 2}, "3"}, {"4010", "3", {2024, 5, 31}, "8"},
+        {"4010", "3", {2024, 6, 1}, "9"}, {"4011", "3", {2024, 5, 5}, "3"},                                          // a movement of no policy
+    };
+    for (const Move& m : moves)
+        db().exec(QStringLiteral("insert into lidbeweeg (LidBeweegKode, Lidno, `Now`, Prev, BeweegDatum) values (?, ?, '0', ?, ?)"),
+                  {m.kind, m.lidno, m.prev, m.on});
+    // The statement the list sent before, a look-up of each movement per policy row.
+    const QString lookUp = QStringLiteral("left join lidbeweeg %1 on %1.tranid = (select x.tranid from lidbeweeg x where x.Lidno = m.lidno "
+                                          "and x.LidBeweegKode = '%2' and x.BeweegDatum > ? order by x.BeweegDatum, x.tranid limit 1)");
+    const QString before = QStringLiteral("select m.lidno, m.ini, m.sur, (case when s.tranid is null then cast(m.status as char) else s.Prev end) "
+                                          "winStatus, (case when p.tranid is null then cast(m.lidtipe as char) else p.Prev end) plan "
+                                          "from lededata m %1 %2 where m.joindat < ? order by m.lidno, m.tranid")
+                               .arg(lookUp.arg(QStringLiteral("p"), QStringLiteral("2")), lookUp.arg(QStringLiteral("s"), QStringLiteral("3")));
+    const auto text = [](const db::Field& f) { return f.kind == db::Field::Null ? QStringLiteral("<null>") : QString::fromUtf8(f.bytes); };
+    for (const auto& [from, to] : {std::pair{QDate(2024, 5, 1), QDate(2024, 5, 31)}, std::pair{QDate(2019, 1, 1), QDate(2024, 12, 31)},
+                                   std::pair{QDate(2024, 6, 1), QDate(2024, 6, 30)}}) {
+        const std::string window = from.toString(Qt::ISODate).toStdString();
+        const auto was = db().query(before, {from, from, to});
+        const auto now = db().query(reports::activePoliciesSql(), {from, to});
+        ASSERT_EQ(now.size(), was.size()) << window;
+        EXPECT_GE(was.size(), 10u);
+        for (size_t i = 0; i < was.size(); ++i) {
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(now[i].str(k), was[i].str(k)) << window << " row " << i << " column " << k;
+            // The list's status and plan: the Prev of the oldest movement after From, else the current value.
+            const reports::MemberMoves moves(now[i].field(5));
+            const std::pair<char, int> kinds[] = {{'3', 3}, {'2', 4}};
+            for (const auto& [kind, current] : kinds)
+                EXPECT_EQ(text(moves.firstAfter(kind, from).value_or(now[i].field(current))), text(was[i].field(kind == '3' ? 3 : 4)))
+                    << window << " row " << i << " kind " << kind;
+        }
+    }
 }
 
 TEST_F(InsurerContributionTest, ReceiptsOfTheDaysWithTheirContribution) {

@@ -248,8 +248,8 @@ TEST_F(PolicyMovementsTest, InForceKindsOnTheToDate) {
     sysinfo::setScreenSize({});
 }
 
-// The window over movements and the indexed read give what the C++ form
-// gives, history by history, on each policy row of a member.
+// The window over movements and a member's movements read whole give what
+// the C++ form gives, history by history, on each policy row of a member.
 TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
     using reports::Movement;
     const QDate at(2024, 5, 31);
@@ -281,21 +281,15 @@ TEST_F(PolicyMovementsTest, TheSqlFormAgreesWithTheCppForm) {
                                                       "left join %1 s on s.Lidno = m.lidno where m.lidno = ?")
                                            .arg(reports::asAtTable("3")),
                                        {at, lidno});
-        const auto indexed = db().query(QStringLiteral("select case when s.tranid is null then m.status else s.Prev end st from lededata m "
-                                                       "%1 where m.lidno = ? order by m.tranid")
-                                            .arg(reports::asAtJoin("3", QStringLiteral("s"), QStringLiteral("m.lidno"))),
-                                        {at, lidno});
         // A member's movements read whole, the status and plan taken from them.
         const auto whole = db().query(QStringLiteral("select m.status, %1 moves from lededata m where m.lidno = ? order by m.tranid")
                                           .arg(reports::movesAfter(QStringLiteral("m.lidno"))),
                                       {QDate(2024, 1, 1), lidno});
         const size_t rows = i % 2 ? 2 : 1;
         ASSERT_EQ(window.size(), rows);
-        ASSERT_EQ(indexed.size(), rows);
         ASSERT_EQ(whole.size(), rows);
         for (size_t k = 0; k < rows; ++k) {
             EXPECT_EQ(window[k].str(u"st"), expected) << i;
-            EXPECT_EQ(indexed[k].str(u"st"), expected) << i;
             const reports::MemberMoves moves(whole[k].field(1));
             const auto status = moves.firstAfter('3', at);
             EXPECT_EQ(status ? reports::MemberMoves::text(*status) : whole[k].str(u"status"), expected) << i;

@@ -365,6 +365,17 @@ TEST_F(ReportRunTest, AFailingReportLeavesNoFileAndStopsTheRun) {
     EXPECT_TRUE(p.lastRun().lines[0].startsWith(QStringLiteral("New Members     From: failed, its file is not written: the database refused")));
     EXPECT_EQ(p.lastRun().lines[1], QStringLiteral("Not run: Status Changes   From."));
     EXPECT_EQ(reportFiles(), QStringList());
+
+    // The next run works on the same worker as before: nothing of the failed
+    // run is left there (the name its file took is free again).
+    reports::registerReports({{"NewMem", [](reports::Context& c) {
+                                   reports::ReportFile f(QStringLiteral("Broken_1.csv"));
+                                   f.line(QStringLiteral("Member"));
+                                   c.commit(f);
+                               }}});
+    p.RunRepClick();
+    EXPECT_FALSE(p.lastRun().failed);
+    EXPECT_EQ(reportFiles(), (QStringList{"After_4_7.csv", "Broken_1.csv"}));
 }
 
 TEST_F(ReportRunTest, CancelMidRunAndASecondRunRefused) {
