@@ -138,6 +138,8 @@ CashierRun cashiers(const std::vector<std::unique_ptr<db::Connection>>& conns, c
             s.UserName = QStringLiteral("Bench cashier %1").arg(t);
             s.UserBranch = branch(t);
             s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(10 + t);
+            // No window asks the users row here: each cashier's row grants every right.
+            s.storedRights = [] { return QString(141, QLatin1Char('1')); };
             QRandomGenerator rnd(100 + t);
             for (int i = 0; i < each; ++i) {
                 receipts::NewReceipt nr;

@@ -1,5 +1,6 @@
 #include "members/Alerts.h"
 
+#include "members/Rights.h"
 #include "members/TabFormats.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
@@ -8,8 +9,6 @@
 namespace alerts {
 
 namespace {
-constexpr int kIssueAlerts = 10;   // "Issue Alerts"
-constexpr int kOtherAlerts = 126;  // "Other Alerts"
 
 constexpr Flag kFlagTable[kFlags] = {
     {"CheckPost", "Postal Address Incorrect", "Label165", "Postal Address Incorrect", "Postal Address Incorrect", false},
@@ -62,7 +61,7 @@ QString flagString(const States& s) {
 QString resultText(Result r) {
     switch (r) {
     case Result::Saved: return {};
-    case Result::NotAllowed: return QStringLiteral("You may not issue alerts.");
+    case Result::NotAllowed: return QStringLiteral("You may not issue alerts: the right \"Issue Alerts\" is not granted.");
     case Result::NoMember: return QStringLiteral("This member is not on file any more. Nothing was saved.");
     case Result::TooShort: return QStringLiteral("A comment needs more than 3 characters.");
     case Result::Unchanged: return {};
@@ -89,10 +88,11 @@ edits::Values valuesOf(const States& s) {
 
 Result save(db::Connection& c, const Session& s, const QString& tranid, const QString& lidno, const States& loaded, const States& wanted,
             QString* saved) {
-    if (!s.granted(kIssueAlerts)) return Result::NotAllowed;
+    // Asked of the users row as it stands at the press.
+    if (!allow::right(s, members::rights::IssueAlerts).isEmpty()) return Result::NotAllowed;
     if (tranid.isEmpty()) return Result::NoMember;
     States asked = wanted;
-    const bool others = !s.refused(kOtherAlerts);
+    const bool others = allow::right(s, members::rights::OtherAlerts).isEmpty();
     for (int i = 0; i < kFlags; ++i)
         if (kFlagTable[i].others && !others) asked[i] = loaded[i];
     return db::inSave(c, [&] {

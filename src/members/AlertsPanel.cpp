@@ -7,9 +7,11 @@
 #include <QtWidgets/QPushButton>
 
 #include "members/MembersPanel.h"
+#include "members/Rights.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "shell/Allow.h"
 
 AlertsPanel::AlertsPanel(Shell& win, MembersPanel& panel) : QFrame(win.client), w(win), m(panel) {
     ui::initPanel(this, "Alert", 200, 80, 400, 350);
@@ -86,7 +88,10 @@ bool AlertsPanel::eventFilter(QObject* o, QEvent* e) {
 }
 
 void AlertsPanel::AlertsClick() {
-    w.session.touch();
+    w.guard(__PRETTY_FUNCTION__, [&] { open(); });
+}
+
+void AlertsPanel::open() {
     Label1995->clear();
     w.openPanel(this);
     Panel33->hide();
@@ -98,7 +103,8 @@ void AlertsPanel::AlertsClick() {
         opened += on ? QLatin1Char('1') : QLatin1Char('0');
     }
     Label1995->setText(opened);
-    const bool others = !w.session.refused(126);
+    // The alerts offered are those the users row lets the operator change now.
+    const bool others = allow::right(w.session, members::rights::OtherAlerts).isEmpty();
     for (int i = 0; i < alerts::kFlags; ++i)
         if (alerts::flags()[i].others) checks[i]->setEnabled(others);
 }

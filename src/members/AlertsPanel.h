@@ -53,4 +53,6 @@ private:
     MembersPanel& m;
     alerts::States loaded_{};   // the flags the panel opened with
     void buildHome();
+    // The panel filled from the Home tab's alert labels.
+    void open();
 };

@@ -1,5 +1,6 @@
 #include "members/CardRequests.h"
 
+#include "members/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
@@ -57,7 +58,7 @@ Offer offer(const History& h, const QString& userBranch) {
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {
     case Refusal::None: return {};
-    case Refusal::NoRight: return QStringLiteral("You may not issue receipts. No card receipt was issued.");
+    case Refusal::NoRight: return QStringLiteral("You may not issue receipts: the right \"Issue Receipt\" is not granted. No card receipt was issued.");
     case Refusal::Waiting: return QStringLiteral("A Card has allready been requested for this member.");
     case Refusal::NoCounter:
         return QStringLiteral("Branch %1 has no card receipt numbers. No card receipt was issued.").arg(branch);
@@ -82,7 +83,7 @@ Refusal requestFree(db::Connection& c, const Session& s, const QString& lidno) {
 
 Paid requestPaid(db::Connection& c, const Session& s, const QString& lidno, const QString& amount) {
     Paid out;
-    if (!s.granted(7)) {
+    if (!allow::right(s, members::rights::IssueReceipt).isEmpty()) {
         out.refused = Refusal::NoRight;
         return out;
     }

@@ -2,8 +2,10 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QDateEdit>
 
+#include "shell/Shows.h"
 #include "shell/AdminTrace.h"
 #include "shell/Shell.h"
+#include "members/Rights.h"
 #include "members/MemberEdits.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
@@ -104,7 +106,7 @@ void MembersPanel::DepenSelectCell(int col, int row) {
     if (Depen->cell(0, row).isEmpty()) return;
     Label420->hide();
     DepenPrem = Depen->cell(6, row).toInt();
-    SaveDepen->setEnabled(w.session.granted(2) && memberShown_);
+    shows::enabled(SaveDepen, w.session, members::rights::UpdateDependants, memberShown_);
     NewDe = false;
     Label98->setText(QStringLiteral("Edit Dependant"));
     NewDepen->show();
@@ -181,7 +183,7 @@ void MembersPanel::NoDepenClick() {
     PanAskDepen->hide();
     show();
     raise();
-    Button529->setVisible(w.session.granted(119));
+    shows::visible(Button529, w.session, members::rights::PolicyAmend);
 }
 
 void MembersPanel::ExitAddDepenClick() {
@@ -218,6 +220,7 @@ void MembersPanel::SaveDepenClick() {
             dialogs::message(short_.join(QLatin1Char(' ')));
             return;
         }
+        if (!allow::may(QStringLiteral("save dependants"), {allow::right(s, members::rights::UpdateDependants)})) return;
         saving_ = true;
         SaveDepen->setEnabled(false);
         s.touch();

@@ -1,5 +1,6 @@
 #include "members/DocRequests.h"
 
+#include "members/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
@@ -17,7 +18,7 @@ bool amountAccepted(const QString& typed) { return typed == kFee; }
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {
     case Refusal::None: return {};
-    case Refusal::NoRight: return QStringLiteral("You may not issue receipts. The document request was not taken.");
+    case Refusal::NoRight: return QStringLiteral("You may not issue receipts: the right \"Issue Receipt\" is not granted. The document request was not taken.");
     case Refusal::NoCounter:
         return QStringLiteral("Branch %1 has no receipt numbers for other receipts. The document request was not taken.")
             .arg(branch);
@@ -27,7 +28,7 @@ QString refusalText(Refusal r, const QString& branch) {
 
 Taken take(db::Connection& c, const Session& s, const QString& lidno) {
     Taken out;
-    if (!s.granted(7)) {
+    if (!allow::right(s, members::rights::IssueReceipt).isEmpty()) {
         out.refused = Refusal::NoRight;
         return out;
     }

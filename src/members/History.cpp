@@ -1,5 +1,6 @@
 #include "members/History.h"
 
+#include "members/Rights.h"
 #include "members/TabFormats.h"
 #include "platform/db/Db.h"
 #include "platform/print/Canvas.h"
@@ -9,7 +10,6 @@
 namespace history {
 
 namespace {
-constexpr int kDelPolHist = 138;   // "Del Pol Hist"
 
 // The description of a code in its list, read beside each movement.
 QString described(const char* column, int group) {
@@ -82,7 +82,7 @@ void print(print::Canvas& cv, const QString& lidno, const std::vector<Line>& gri
 }
 
 Removal remove(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid) {
-    if (!s.granted(kDelPolHist)) return Removal::NotAllowed;
+    if (!allow::right(s, members::rights::DelPolHist).isEmpty()) return Removal::NotAllowed;
     if (tranid.isEmpty() || lidno.isEmpty()) return Removal::NotFound;
     return db::inSave(c, [&] {
         auto found = c.query(QStringLiteral("select * from lidbeweeg where tranid = ? and Lidno = ? for update"), {tranid, lidno});
@@ -106,7 +106,7 @@ Removal remove(db::Connection& c, const Session& s, const QString& lidno, const 
 QString removalText(Removal r) {
     switch (r) {
     case Removal::Removed: return {};
-    case Removal::NotAllowed: return QStringLiteral("You may not remove policy history entries.");
+    case Removal::NotAllowed: return QStringLiteral("You may not remove policy history entries: the right \"Del Pol Hist\" is not granted.");
     case Removal::NotFound: return QStringLiteral("This history entry is no longer on file; nothing was removed.");
     }
     return {};

@@ -6,6 +6,7 @@
 
 #include "members/History.h"
 #include "members/MembersPanel.h"
+#include "members/Rights.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Ui.h"
@@ -75,11 +76,14 @@ void MemberHistory::PrintHistClick() {
 }
 
 void MemberHistory::HistGridSelectCell(int, int row) {
-    w.session.touch();
-    if (!w.session.granted(138) || row < 1 || HistGrid->cell(kHistKey, row).isEmpty()) return;
-    Panel8->show();
-    Panel8->raise();
-    m.RemHist = HistGrid->cell(kHistKey, row);
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (row < 1 || HistGrid->cell(kHistKey, row).isEmpty()) return;
+        // The removal is offered to whom the users row grants it now.
+        if (!allow::right(w.session, members::rights::DelPolHist).isEmpty()) return;
+        Panel8->show();
+        Panel8->raise();
+        m.RemHist = HistGrid->cell(kHistKey, row);
+    });
 }
 
 void MemberHistory::OKRemHistClick() {

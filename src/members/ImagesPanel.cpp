@@ -8,6 +8,7 @@
 
 #include "members/ImageLibrary.h"
 #include "members/MembersPanel.h"
+#include "members/Rights.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -18,8 +19,7 @@
 #include "shell/Shell.h"
 
 namespace {
-// Rights positions (from 0).
-constexpr int kUploadImages = 54, kViewImages = 55, kDeleteImages = 137;
+namespace r = members::rights;
 enum Col { Id = 0, Operator = 1, Uploaded = 2, Description = 3, Type = 4 };
 
 }  // namespace
@@ -67,7 +67,7 @@ void ImagesPanel::ImagesEnter() {
 
 void ImagesPanel::UploadClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (!w.session.granted(kUploadImages)) return;
+        if (!allow::may(QStringLiteral("upload images"), {allow::right(w.session, r::UploadImages)})) return;
         w.openPanel(this);
         form.reset();
     });
@@ -79,6 +79,7 @@ void ImagesPanel::GetUploadFileClick() {
 
 void ImagesPanel::OkUploadClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("upload images"), {allow::right(w.session, r::UploadImages)})) return;
         const QString member = m.CurrentMem->text();
         images::Uploaded up;
         if (member == images::kUpdateMember) {
@@ -103,9 +104,11 @@ void ImagesPanel::CancelUploadClick() {
 void ImagesPanel::ImageGridSelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const ui::StringGrid& g = *m.ImageGrid;
-        if (row < 1 || g.cell(Id, row).isEmpty() || !w.session.granted(kViewImages)) return;
+        if (row < 1 || g.cell(Id, row).isEmpty()) return;
+        if (!allow::may(QStringLiteral("view images"), {allow::right(w.session, r::ViewImages)})) return;
         const qint64 id = g.cell(Id, row).toLongLong();
-        if (col == Uploaded && w.session.granted(kDeleteImages)) {
+        // The erase is offered to whom the users row grants it now.
+        if (col == Uploaded && allow::right(w.session, r::DeleteImages).isEmpty()) {
             Label2281->setText(g.cell(Description, row) + QLatin1Char('.') + g.cell(Type, row));
             Label1451->setText(g.cell(Id, row));
             w.openPanel(Panel71);
@@ -154,6 +157,7 @@ void ImagesPanel::saveProgramFile(qint64 id) {
 
 void ImagesPanel::Button139Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("erase images"), {allow::right(w.session, r::DeleteImages)})) return;
         const QString member = m.CurrentMem->text();
         const QString err = images::remove(w.db(), w.session, member, Label1451->text().toLongLong());
         if (!err.isEmpty()) {
@@ -173,6 +177,7 @@ void ImagesPanel::Button140Click() {
 
 void ImagesPanel::DelImageClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("erase images"), {allow::right(w.session, r::DeleteImages)})) return;
         auto* v = w.get<ViewImagePanel>();
         v->hide();
         const QString err = images::remove(w.db(), w.session, m.CurrentMem->text(), v->Label903->text().toLongLong());

@@ -39,7 +39,7 @@ void addGates(Shell& w) {
         {B, {"NewClaim"}, refused(6), E::Hide},
         {B, {"PrintMemb"}, granted(56), E::Enable},
         {B, {"ComboBox76"}, granted(76), E::EnabledIff},
-        {B, {"NewNote", "SaveNote"}, [](const Context& c) { return !c.s.refused(9); }, E::VisibleIff},
+        {B, {"NewNote", "SaveNote"}, [refusedNotes = refused(9)](const Context& c) { return !refusedNotes(c); }, E::VisibleIff},
     };
     w.gateRows.insert(w.gateRows.end(), rows.begin(), rows.end());
 }

@@ -15,7 +15,9 @@
 #include <functional>
 #include <optional>
 
+#include "shell/Shows.h"
 #include "shell/Shell.h"
+#include "members/Rights.h"
 #include "members/MemberEdits.h"
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
@@ -280,7 +282,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
         for (QLabel* l : {Label157, Label159, Label428, Label1618, Label1619}) l->setVisible(anySlot);
         // 21, 22.
         Pages->setVisible(loaded);
-        ReqChange->setEnabled(s.granted(7) && loaded);
+        shows::enabled(ReqChange, s, members::rights::IssueReceipt, loaded);
         // 23. Extra total: every policy counted once.
         if (AllPremie->text().isEmpty()) AllPremie->setText(QStringLiteral("0"));
         if (!slotNumbers[0]->isHidden()) {
@@ -624,6 +626,7 @@ void MembersPanel::SaveContClick() {
     }
     pleaseWait(true);
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("save contact details"), {allow::right(w.session, members::rights::UpdateContacts)})) return;
         db::Connection& c = w.db();
         const QString member = CurrentMem->text();
         const edits::Values entered = members::contactEditor().values(*this);
@@ -718,6 +721,7 @@ void MembersPanel::SaveMemClick() {
         s.touch();
         if (saving_) return;
         if (!memberOpenFor(QStringLiteral("the member's details"))) return;
+        if (!allow::may(QStringLiteral("save the member's details"), {allow::right(s, members::rights::UpdateMembers)})) return;
         saving_ = true;
         const quint64 mark = w.savesStood();
         try {

@@ -20,6 +20,8 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "members/Rights.h"
+#include "shell/Shows.h"
 
 namespace {
 
@@ -464,7 +466,7 @@ void MembersPanel::showPanel() {
     if (isHidden()) w.openPanel(this);
 }
 
-void MembersPanel::showAmendByRight() { Button529->setVisible(w.session.granted(119)); }
+void MembersPanel::showAmendByRight() { shows::visible(Button529, w.session, members::rights::PolicyAmend); }
 
 QWidget* MembersPanel::area(const QString& name) {
     if (name == QLatin1String("Receipts")) return Receipts;
@@ -496,7 +498,7 @@ void MembersPanel::onTabEntered(const QString& tab, std::function<void()> loader
 void MembersPanel::BitBtn1Click() {
     w.session.touch();
     show();
-    Button529->setVisible(w.session.granted(119));
+    shows::visible(Button529, w.session, members::rights::PolicyAmend);
     for (int i = 0; i < Pages->count(); ++i) Pages->tabBar()->setTabTextColor(i, QColor());
     w.home()->hide();
     raise();

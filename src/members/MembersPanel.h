@@ -12,6 +12,7 @@
 
 #include "members/Api.h"
 #include "shared/Edits.h"
+#include "shell/Allow.h"
 
 class Shell;
 class QLabel;
@@ -251,6 +252,10 @@ private:
     // True when a whole member is open to write to; otherwise the operator
     // is told that `what` was not saved and why.
     bool memberOpenFor(const QString& what);
+    // The press's right as the users row holds it, for a save that runs
+    // outside the guard: false when it is not granted (the reason said) or
+    // the row could not be read (the error reported).
+    bool rightAtPress(const QString& what, const allow::Right& r);
     // Tells the operator how an editor's save ended (`what` names the
     // record); true when it wrote.
     bool tellSaved(const edits::Saved& r, const QString& what, edits::Memory& memory, const edits::Values& entered);

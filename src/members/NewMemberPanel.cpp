@@ -24,6 +24,8 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "members/Rights.h"
+#include "shell/Shows.h"
 
 namespace {
 
@@ -223,7 +225,7 @@ void NewMemberPanel::MemAddClick() {
     addingfrombranch = false;
     rejoinTranid = 0;
     m.show();
-    m.Button529->setVisible(s.granted(119));
+    shows::visible(m.Button529, s, members::rights::PolicyAmend);
     IDUsed->hide();
     m.raise();
     m.PanDebit->hide();

@@ -1,16 +1,12 @@
 #include "members/Notes.h"
 
+#include "members/Rights.h"
 #include "members/TabFormats.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 
 namespace notes {
-
-namespace {
-constexpr int kUpdateNotes = 9;    // "Update Notes"
-constexpr int kDeleteNotes = 135;  // "Delete Notes"
-}  // namespace
 
 std::vector<Note> list(db::Connection& c, const QString& lidno) {
     std::vector<Note> out;
@@ -30,7 +26,10 @@ std::optional<QString> text(db::Connection& c, const QString& lidno, const QStri
 QString resultText(Result r, bool erasing) {
     switch (r) {
     case Result::Done: return {};
-    case Result::NotAllowed: return erasing ? QStringLiteral("You may not erase notes.") : QStringLiteral("You may not change notes.");
+    // The rights asked are as the users row holds them at the press.
+    case Result::NotAllowed:
+        return erasing ? QStringLiteral("You may not erase notes: the right \"Delete Notes\" is not granted.")
+                       : QStringLiteral("You may not change notes: the right \"Update Notes\" is not granted.");
     case Result::Empty: return QStringLiteral("Enter a description for the new note.");
     case Result::NotFound:
         return erasing ? QStringLiteral("This note is no longer on file; nothing was erased.")
@@ -40,7 +39,7 @@ QString resultText(Result r, bool erasing) {
 }
 
 Result create(db::Connection& c, const Session& s, const QString& lidno, const QString& description, const QDate& today) {
-    if (!s.granted(kUpdateNotes)) return Result::NotAllowed;
+    if (!allow::right(s, members::rights::UpdateNotes).isEmpty()) return Result::NotAllowed;
     if (description.trimmed().isEmpty()) return Result::Empty;
     if (lidno.isEmpty()) return Result::NotFound;
     db::inSave(c, [&] {
@@ -65,7 +64,7 @@ edits::Memory opened(db::Connection& c, const QString& lidno, const QString& tra
 }
 
 Saved save(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid, const QString& text, const edits::Memory& m) {
-    if (!s.granted(kUpdateNotes)) return {Result::NotAllowed, {}};
+    if (!allow::right(s, members::rights::UpdateNotes).isEmpty()) return {Result::NotAllowed, {}};
     if (tranid.isEmpty() || lidno.isEmpty() || !m.filled) return {Result::NotFound, {}};
     return db::inSave(c, [&] {
         const edits::Saved e = edits::write(c, textRow(), tranid, {{QStringLiteral("TranComment"), text}}, m, {lidno});
@@ -76,7 +75,7 @@ Saved save(db::Connection& c, const Session& s, const QString& lidno, const QStr
 }
 
 Result erase(db::Connection& c, const Session& s, const QString& lidno, const QString& tranid) {
-    if (!s.granted(kDeleteNotes)) return Result::NotAllowed;
+    if (!allow::right(s, members::rights::DeleteNotes).isEmpty()) return Result::NotAllowed;
     if (tranid.isEmpty() || lidno.isEmpty()) return Result::NotFound;
     return db::inSave(c, [&] {
         auto r = c.query(QStringLiteral("select TranDate, TranDescr, TranUserID from tblcomments where tranid = ? and lidno = ? for update"),

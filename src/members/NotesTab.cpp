@@ -8,6 +8,7 @@
 
 #include "members/MembersPanel.h"
 #include "members/Notes.h"
+#include "members/Rights.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -15,6 +16,7 @@
 #include "shared/Audit.h"
 #include "shared/HeldSave.h"
 #include "shell/Shell.h"
+#include "shell/Shows.h"
 
 namespace {
 constexpr int kNoteKey = 3;
@@ -125,10 +127,11 @@ void NotesTab::NoteListSelectCell(int col, int row) {
                 note_.loaded.insert(QStringLiteral("TranComment"), m.NotesDet->toPlainText());
                 noteLidno_ = m.CurrentMem->text();
                 noteKey_ = key;
-                if (w.session.granted(9)) m.SaveNote->show();
+                if (!m.SaveNote->isVisible()) shows::visible(m.SaveNote, w.session, members::rights::UpdateNotes);
             }
         }
-        if (w.session.granted(135)) {
+        // The erase is offered to whom the users row grants it now.
+        if (allow::right(w.session, members::rights::DeleteNotes).isEmpty()) {
             Panel22->show();
             Panel22->raise();
             erasenote = row;

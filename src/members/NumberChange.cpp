@@ -7,6 +7,7 @@
 
 #include "members/ImageLibrary.h"
 #include "members/NewMemberRules.h"
+#include "members/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
@@ -95,12 +96,13 @@ std::optional<QString> nextAfter(const QString& counter) {
     return kPrefix + QStringLiteral("%1").arg(seq, 3, 10, QLatin1Char('0'));
 }
 
-bool offered(const Session& s) { return s.databasename == QLatin1String("pelcora") && s.granted(4); }
+bool offered(const Session& s) { return s.databasename == QLatin1String("pelcora"); }
 
 QString refusalText(Refusal r) {
     switch (r) {
     case Refusal::None: return {};
     case Refusal::NotOffered: return QStringLiteral("Member numbers may not be changed here.");
+    case Refusal::NoRight: return QStringLiteral("You may not change member numbers: the right \"Update Members\" is not granted.");
     case Refusal::NotValid: return QStringLiteral("Member number not valid !");
     case Refusal::NoMember: return QStringLiteral("No Such Member !");
     case Refusal::NoCounter: return QStringLiteral("Head Office has no F9 member counter. Nothing was changed.");
@@ -112,6 +114,7 @@ QString refusalText(Refusal r) {
 Changed change(db::Connection& c, const Session& s, const QString& oldNumber) {
     Changed out;
     if (!offered(s)) out.refused = Refusal::NotOffered;
+    else if (!allow::right(s, members::rights::UpdateMembers).isEmpty()) out.refused = Refusal::NoRight;
     else if (oldNumber.size() != 12) out.refused = Refusal::NotValid;
     if (out.refused != Refusal::None) return out;
     const images::Share share = images::shareOf(s);

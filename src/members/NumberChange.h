@@ -16,10 +16,11 @@ namespace f9 {
 // plus one. None when c is not of that form or the series is used up (999).
 std::optional<QString> nextAfter(const QString& counter);
 
-// Offered in the Pelcora database to users who may update members.
+// Offered in the Pelcora database only; the change asks the "Update Members"
+// right of the users row as it stands.
 bool offered(const Session& s);
 
-enum class Refusal { None, NotOffered, NotValid, NoMember, NoCounter, SeriesFull };
+enum class Refusal { None, NotOffered, NoRight, NotValid, NoMember, NoCounter, SeriesFull };
 QString refusalText(Refusal r);
 
 struct Changed {

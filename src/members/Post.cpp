@@ -1,6 +1,7 @@
 #include "members/Post.h"
 
 #include "members/NewMemberSave.h"
+#include "members/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
@@ -98,7 +99,7 @@ void noteUnsent(db::Connection& c, const Session& s, const QString& lidno, const
     audit::write(c, s, lidno, QStringLiteral("Post send : ") + what);
 }
 
-bool mayMark(const Session& s) { return s.granted(77); }
+QString mayMark(const Session& s) { return allow::right(s, members::rights::PostBack); }
 
 bool mark(db::Connection& c, const Session& s, qlonglong tranid, Mark m) {
     const QString sql = m == Mark::Returned

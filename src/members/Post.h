@@ -53,8 +53,9 @@ Sent send(db::Connection& c, const Session& s, const QString& lidno, const QStri
 void noteUnsent(db::Connection& c, const Session& s, const QString& lidno, const QString& what);
 
 enum class Mark { Returned, Scanned };
-// "Post Back" (rights position 78).
-bool mayMark(const Session& s);
+// Why the operator may not mark post ("Post Back", asked of the users row as
+// it stands), or empty.
+QString mayMark(const Session& s);
 // Sets the return or scan mark of an item that has none yet; false when it
 // had one already (another workstation was first).
 bool mark(db::Connection& c, const Session& s, qlonglong tranid, Mark m);

@@ -17,6 +17,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/CodeLists.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace {
@@ -286,21 +287,28 @@ void MemberPost::CanLetSendClick() {
 }
 
 void MemberPost::sg29SelectCell(int col, int row) {
-    w.session.touch();
-    if (row < 1 || sg29->cell(1, row).isEmpty() || !post::mayMark(w.session)) return;
-    QString question;
-    if (col == 6 && sg29->cell(6, row).isEmpty()) question = QStringLiteral("Receive back post : ");
-    else if (col == 8 && sg29->cell(8, row).isEmpty()) question = QStringLiteral("Scanned this doc : ");
-    else return;
-    Label1554->setText(question + sg29->cell(2, row) + QStringLiteral(" ?"));
-    Label1555->setText(sg29->cell(5, row));
-    Label1556->setText(QString::number(row));
-    Panel85->show();
-    Panel85->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (row < 1 || sg29->cell(1, row).isEmpty()) return;
+        QString question;
+        if (col == 6 && sg29->cell(6, row).isEmpty()) question = QStringLiteral("Receive back post : ");
+        else if (col == 8 && sg29->cell(8, row).isEmpty()) question = QStringLiteral("Scanned this doc : ");
+        else return;
+        // Offered to whom the users row lets mark post now.
+        if (!post::mayMark(w.session).isEmpty()) return;
+        Label1554->setText(question + sg29->cell(2, row) + QStringLiteral(" ?"));
+        Label1555->setText(sg29->cell(5, row));
+        Label1556->setText(QString::number(row));
+        Panel85->show();
+        Panel85->raise();
+    });
 }
 
 void MemberPost::Button181Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("mark post"), {post::mayMark(w.session)})) {
+            Panel85->hide();
+            return;
+        }
         const QString q = Label1554->text();
         const bool back = q.startsWith(QLatin1String("Re"));
         if (back || q.startsWith(QLatin1String("Sc"))) {

@@ -23,10 +23,11 @@
 #include "shared/Files.h"
 #include "shared/Printing.h"
 #include "shell/Shell.h"
+#include "members/Rights.h"
+#include "shell/Shows.h"
 
 namespace {
 
-constexpr int kAmend = 119;   // rights position of "Amend", from 0
 
 // The group's or the Velto logo from the program folder; a null image when it is missing.
 QImage logo(const Shell& w, const QString& name) {
@@ -115,7 +116,7 @@ bool PrintRangePanel::printMember() {
 void PrintRangePanel::Printmultiple1Click() {
     w.session.touch();
     if (m.isHidden()) {
-        m.Button529->setVisible(w.session.granted(kAmend));
+        shows::visible(m.Button529, w.session, members::rights::PolicyAmend);
         m.showPanel();
     }
     Label380->hide();

@@ -12,6 +12,7 @@
 #include "members/CardRequests.h"
 #include "members/DocRequests.h"
 #include "members/MembersPanel.h"
+#include "members/Rights.h"
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -110,14 +111,15 @@ void CardRequestPanel::NoPayClick() {
 }
 
 void CardRequestPanel::CardPayClick() {
-    w.session.touch();
-    // The fee is a receipt: only for those who may issue receipts.
-    if (!w.session.granted(7)) {
-        dialogs::message(cardrequests::refusalText(cardrequests::Refusal::NoRight));
-        return;
-    }
-    RecCard->show();
-    RecCard->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        // The fee is a receipt: only for those the users row lets issue receipts now.
+        if (!allow::right(w.session, members::rights::IssueReceipt).isEmpty()) {
+            dialogs::message(cardrequests::refusalText(cardrequests::Refusal::NoRight));
+            return;
+        }
+        RecCard->show();
+        RecCard->raise();
+    });
 }
 
 void CardRequestPanel::Button26Click() {

@@ -9,6 +9,7 @@
 #include "members/ImageLibrary.h"
 #include "members/ImagesPanel.h"
 #include "members/MembersPanel.h"
+#include "members/Rights.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sound/Sound.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -19,7 +20,6 @@
 #include "shell/Shell.h"
 
 namespace {
-constexpr int kViewImages = 55;   // rights position, from 0
 enum Col { Id = 0, Operator = 1, Uploaded = 2, Description = 3, Type = 4 };
 const QString kRecording = QStringLiteral("Recording");
 const QString kNotRecording = QStringLiteral("Not Recording");
@@ -137,7 +137,8 @@ void VoicePanel::Button184Click() {
 void VoicePanel::VoiceGridSelectCell(int col, int row) {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const ui::StringGrid& g = *VoiceGrid;
-        if (row < 1 || g.cell(Id, row).isEmpty() || !w.session.granted(kViewImages)) return;
+        if (row < 1 || g.cell(Id, row).isEmpty()) return;
+        if (!allow::may(QStringLiteral("hear recordings"), {allow::right(w.session, members::rights::ViewImages)})) return;
         const QString member = m.CurrentMem->text();
         const qint64 id = g.cell(Id, row).toLongLong();
         // The listed users delete a recording through its date.

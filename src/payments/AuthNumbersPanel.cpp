@@ -6,6 +6,8 @@
 #include "payments/QuietGuard.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
+#include "payments/Rights.h"
+#include "shell/Allow.h"
 
 AuthNumbersPanel::AuthNumbersPanel(Shell& shell, authnumbers::Kind kind, const char* name, const QString& heading,
                                    int firstLabel, const char* closeName)
@@ -67,10 +69,8 @@ BankFeesAuthPanel::BankFeesAuthPanel(Shell& shell)
 void BankFeesAuthPanel::BankfeesAuth1Click() {
     // Opening the numbers is no sign of activity.
     payments::quietGuard(w, __PRETTY_FUNCTION__, [&] {
-        if (!w.session.granted(103)) {   // "Auth Bank Fees"
-            dialogs::message(QStringLiteral("Access Denied"));
+        if (!allow::may(QStringLiteral("see the bank fee authorisation numbers"), {allow::right(w.session, payments::rights::AuthBankFees)}))
             return;
-        }
         openNumbers();
     });
 }

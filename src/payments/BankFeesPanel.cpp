@@ -17,6 +17,8 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shell/Shell.h"
+#include "payments/Rights.h"
+#include "shell/Allow.h"
 
 namespace {
 // A caption to the left of a control, right-aligned in room enough for the
@@ -114,7 +116,7 @@ void BankFeesPanel::FeesCancelClick() {
 void BankFeesPanel::Button300Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const Session& s = w.session;
-        if (!s.granted(7)) return;   // "Issue Receipt"
+        if (!allow::may(QStringLiteral("issue receipts"), {allow::right(s, payments::rights::IssueReceipt)})) return;
         const QString status = m.openPolicy().status.toUpper();
         if (status != QLatin1String("ACTIVE") && status != QLatin1String("RE-JOINED")) return;
         Edit12->clear();

@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "payments/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/HeldSave.h"
@@ -13,7 +14,6 @@ namespace deposits {
 namespace {
 const QString kShortDate = QStringLiteral("dd/MMM/yyyy");
 const QString kTime = QStringLiteral("hh:mm:ss");
-constexpr int kBanking = 131, kAcceptBanking = 132;   // rights "Banking", "Accept Banking"
 
 QString stamp(const QDateTime& t) { return t.date().toString(kShortDate) + QLatin1Char(' ') + t.time().toString(kTime); }
 
@@ -243,6 +243,10 @@ QString refusalText(Refusal r) {
         return QStringLiteral("Another deposit of this branch was saved meanwhile. Nothing was saved: press New to gather again.");
     case Refusal::Receipt: return QStringLiteral("The receipt numbers are not correct. No deposit was saved.");
     case Refusal::NoRight: return QStringLiteral("Access Denied");
+    case Refusal::NoBanking:
+        return QStringLiteral("You may not save deposits: none of the rights \"Banking\", \"Accept Banking\" is granted. No deposit was saved.");
+    case Refusal::NoAccepting:
+        return QStringLiteral("You may not change a deposit's status: the right \"Accept Banking\" is not granted. Nothing was changed.");
     case Refusal::NotFound: return QStringLiteral("This deposit is not on file any more.");
     }
     return {};
@@ -250,8 +254,8 @@ QString refusalText(Refusal r) {
 
 Saved save(db::Connection& c, const Session& s, const NewDeposit& d, const QDateTime& now) {
     Saved out;
-    if (!s.granted(kBanking) && !s.granted(kAcceptBanking)) {
-        out.refused = Refusal::NoRight;
+    if (!allow::anyRight(s, {payments::rights::Banking, payments::rights::AcceptBanking}).isEmpty()) {
+        out.refused = Refusal::NoBanking;
         return out;
     }
     const bool fnb = d.bank == QLatin1String("First National Bank");
@@ -316,7 +320,7 @@ std::vector<ListRow> list(db::Connection& c, const QString& operatorBranch, bool
 }
 
 Refusal setStatus(db::Connection& c, const Session& s, qlonglong ref, const QString& status) {
-    if (!s.granted(kAcceptBanking)) return Refusal::NoRight;
+    if (!allow::right(s, payments::rights::AcceptBanking).isEmpty()) return Refusal::NoAccepting;
     return db::inSave(c, [&] {
         if (c.exec(QStringLiteral("update banki set status = ? where tranid = ?"), {status, ref}) == 0) return Refusal::NotFound;
         if (status == QLatin1String("Done"))

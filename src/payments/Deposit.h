@@ -76,7 +76,8 @@ qint64 totalCents(qlonglong premiumRands, const Gathered& g);
 
 // --- saving ---
 
-enum class Refusal { None, NoBranch, Incomplete, Moved, Receipt, NoRight, NotFound };
+// NoBanking, NoAccepting: the users row does not grant the right at the press.
+enum class Refusal { None, NoBranch, Incomplete, Moved, Receipt, NoRight, NoBanking, NoAccepting, NotFound };
 QString refusalText(Refusal r);
 
 struct NewDeposit {

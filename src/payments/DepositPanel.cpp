@@ -18,6 +18,8 @@
 #include "shared/Files.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
+#include "payments/Rights.h"
+#include "shell/Shows.h"
 
 namespace {
 const QString kWaitingConfirmation = QStringLiteral("Waiting confirmation");
@@ -373,7 +375,7 @@ void DepositPanel::StringGrid16SelectCell(int, int row) {
                            static_cast<QWidget*>(StatusCaption), static_cast<QWidget*>(Label2735),
                            static_cast<QWidget*>(Button630), static_cast<QWidget*>(Button631)})
             c->show();
-        Button628->setEnabled(w.session.granted(132));
+        shows::enabled(Button628, w.session, payments::rights::AcceptBanking);
     });
 }
 

@@ -16,6 +16,8 @@
 #include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shell/Shell.h"
+#include "payments/Rights.h"
+#include "shell/Allow.h"
 
 using imports::Kind;
 using imports::Outcome;
@@ -98,12 +100,15 @@ ImportPanel::ImportPanel(Shell& win) : QFrame(win.get<MembersApi>()->panel()), w
 void ImportPanel::ImportDebitOrder1Click() {
     w.guard("ImportDebitOrder1Click", [this] {
         w.session.touch();
-        if (w.session.granted(7)) {   // "Issue Receipt"
+        // An import issues receipts: asked of the users row as it stands.
+        if (allow::may(QStringLiteral("import payments"), {allow::right(w.session, payments::rights::IssueReceipt)})) {
             Probar1->hide();
             Label367->hide();
             Label368->hide();
-            if (MembersApi* m = w.get<MembersApi>()) m->showPanel();
-            w.setShown(QStringLiteral("Button529"), w.session.granted(119));
+            if (MembersApi* m = w.get<MembersApi>()) {
+                m->showPanel();
+                m->showAmendByRight();
+            }
             fitLabels();
             w.openPanel(this);
             ImportFile->setFocus();
@@ -141,6 +146,9 @@ void ImportPanel::CancelImportClick() {
 void ImportPanel::StartImportClick() {
     w.guard("StartImportClick", [this] {
         w.session.touch();
+        if (!allow::may(QStringLiteral("import payments"), {allow::right(w.session, payments::rights::ImportPayments),
+                                                            allow::right(w.session, payments::rights::IssueReceipt)}))
+            return;
         Probar1->setValue(0);
         if (UpdateMode->isChecked()) checkRun();
         else importRun();

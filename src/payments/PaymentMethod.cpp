@@ -2,6 +2,7 @@
 
 #include <QtCore/QVariant>
 
+#include "payments/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
@@ -9,7 +10,6 @@
 namespace accounts {
 
 namespace {
-constexpr int kUpdateAccounts = 3;   // "Update Accounts"
 const QDate k1901(1901, 1, 1);
 const QDate k1910(1910, 1, 1);
 
@@ -241,7 +241,7 @@ edits::Values stopValues(const Stop& s) {
 }
 
 Saved save(db::Connection& c, const Session& s, const Changes& ch) {
-    if (!s.granted(kUpdateAccounts)) {
+    if (!allow::right(s, payments::rights::UpdateAccounts).isEmpty()) {
         Saved refused;
         refused.allowed = false;
         return refused;
@@ -307,7 +307,9 @@ QString keptText(const Saved& s) {
         .arg(s.storedPaidTo.toString(QStringLiteral("dd/MMM/yyyy")));
 }
 
-QString notAllowedText() { return QStringLiteral("You may not update account details."); }
+QString notAllowedText() {
+    return QStringLiteral("You may not update account details: the right \"Update Accounts\" is not granted. Nothing was saved.");
+}
 
 QString noMemberText() { return QStringLiteral("This member is not on file any more. Nothing was saved."); }
 

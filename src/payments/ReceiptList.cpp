@@ -12,9 +12,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "members/Api.h"
 #include "payments/ReceiptRules.h"
+#include "payments/Rights.h"
 #include "payments/ReceiptSave.h"
 #include "payments/ReceiptsPanel.h"
 #include "platform/db/Db.h"
@@ -198,6 +200,7 @@ void ReceiptsPanel::OkCanClick() {
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: CanRect->hide(); stood = true; return;
         }
+        if (!allow::may(QStringLiteral("cancel receipts"), {allow::right(s, payments::rights::CancelReceipt)})) return;
         receipts::Cancelled c;
         try {
             c = receipts::cancel(w.db(), s, k);
@@ -288,17 +291,23 @@ void ReceiptsPanel::RecsSelectCell(int col, int row) {
     const QDate date = QDate::fromString(g.cell(Date, row), ui::kShortDate);
     if (date != sysinfo::today() && !isAdministrator()) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
-        auto r = w.db().query(QStringLiteral("select reprint from lidkwit where KWITNO = ? and LIDNO = ? order by tranid limit 1"),
-                              {number, m.currentMember()});
-        const bool marked = !r.empty() && r.first().str(u"reprint") == QLatin1String("Y");
-        if (marked || s.granted(67)) {
+        const QString why = reprintRefusal(number);
+        if (why.isEmpty()) {
             RePrint->show();
             RePrint->raise();
             reprintthis = row;
         } else {
             audit::write(w.db(), s, m.currentMember(), QStringLiteral("Receipt Re-Print Denied: ") + number);
+            allow::may(QStringLiteral("reprint receipt %1").arg(number), {why});
         }
     });
+}
+
+QString ReceiptsPanel::reprintRefusal(const QString& number) {
+    auto r = w.db().query(QStringLiteral("select reprint from lidkwit where KWITNO = ? and LIDNO = ? order by tranid limit 1"),
+                          {number, m.currentMember()});
+    if (!r.empty() && r.first().str(u"reprint") == QLatin1String("Y")) return {};
+    return allow::right(w.session, payments::rights::ReprintReceipt);
 }
 
 void ReceiptsPanel::Button32Click() {
@@ -309,6 +318,10 @@ void ReceiptsPanel::Button32Click() {
     const QString number = g.cell(Number, reprintthis);
     if (number.isEmpty() || number == QLatin1String("Not Completed")) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("reprint receipt %1").arg(number), {reprintRefusal(number)})) {
+            RePrint->hide();
+            return;
+        }
         db::Connection& c = w.db();
         const QString cashier = g.cell(Operator, reprintthis);
         auto user = c.query(QStringLiteral("select branch from users where name = ? limit 1"), {cashier});

@@ -2,6 +2,7 @@
 
 #include "payments/AuthNumbers.h"
 #include "payments/ReceiptRules.h"
+#include "payments/Rights.h"
 #include "platform/db/Db.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
@@ -100,6 +101,8 @@ void insertRows(db::Connection& c, const Session& s, const std::vector<ReceiptRo
 QString refusalText(Refusal r, const QString& branch) {
     switch (r) {
     case Refusal::None: return {};
+    case Refusal::NoRight:
+        return QStringLiteral("You may not issue receipts: the right \"Issue Receipt\" is not granted. No receipt was issued.");
     case Refusal::NoMember: return QStringLiteral("This member is not on file any more. No receipt was issued.");
     case Refusal::NoCounter:
         return QStringLiteral("Branch %1 has no receipt numbers. No receipt was issued.").arg(branch);
@@ -162,7 +165,12 @@ QString auditJson(const QStringList& rows) {
 // otherwise: it is read first, without a lock): receipt_issue in schema.sql
 // checks the date is unchanged, writes everything, takes the number and
 // commits; the branch's counter is never held while a round trip waits.
+namespace {
+bool mayIssue(const Session& s) { return allow::right(s, payments::rights::IssueReceipt).isEmpty(); }
+}  // namespace
+
 Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
+    if (!mayIssue(s)) return refusal<Issued>(Refusal::NoRight);
     if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     if (r.amount <= 0 || r.amount % r.premium != 0) return refusal<Issued>(Refusal::NotWhole);
     if (c.transactionDepth() > 0) return issueByStatements(c, s, r);   // part of an enclosing save
@@ -273,6 +281,7 @@ Issued issue(db::Connection& c, const Session& s, const NewReceipt& r) {
 }
 
 Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
+    if (!mayIssue(s)) return refusal<Issued>(Refusal::NoRight);
     if (r.premium <= 0) return refusal<Issued>(Refusal::NoPremium);
     return refusable<Issued>(c, [&] {
         Issued o;
@@ -347,6 +356,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
 }
 
 Issued issueBankFee(db::Connection& c, const Session& s, const NewReceipt& r, const QString& authNumber) {
+    if (!mayIssue(s)) return refusal<Issued>(Refusal::NoRight);
     return refusable<Issued>(c, [&] {
         Issued o;
         const db::Row m = lockMember(c, r.member, r.tranid);

@@ -48,7 +48,8 @@ struct ReceiptRow {
 // InitialPayment 0, Operator and mac from the session.
 void insertRows(db::Connection& c, const Session& s, const std::vector<ReceiptRow>& rows);
 
-enum class Refusal { None, NoMember, NoCounter, NoPremium, NotWhole, AlreadyCancelled, NoReceipt };
+// NoRight: the users row does not grant "Issue Receipt" at the press.
+enum class Refusal { None, NoRight, NoMember, NoCounter, NoPremium, NotWhole, AlreadyCancelled, NoReceipt };
 // The operator's message for a refusal (empty for None).
 QString refusalText(Refusal r, const QString& branch = {});
 

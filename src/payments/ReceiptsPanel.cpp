@@ -24,6 +24,8 @@
 #include "shared/CodeLists.h"
 #include "shared/Printing.h"
 #include "signature/Api.h"
+#include "payments/Rights.h"
+#include "shell/Allow.h"
 
 namespace {
 
@@ -189,14 +191,14 @@ void ReceiptsPanel::NewRecClick() {
     s.touch();
     const OpenPolicy pol = m.openPolicy();
     const QString status = pol.status.toUpper();
-    const bool right = s.granted(7);
     w.guard(__PRETTY_FUNCTION__, [&] {
-        if (right && (status == QLatin1String("CANCELLED") || status == QLatin1String("DECEASED"))) {
+        if (!allow::may(QStringLiteral("issue receipts"), {allow::right(s, payments::rights::IssueReceipt)})) return;
+        if (status == QLatin1String("CANCELLED") || status == QLatin1String("DECEASED")) {
             Edit296->clear();
             Panel63->show();
             Panel63->raise();
             Edit296->setFocus();
-        } else if (right) {
+        } else {
             if (isAdministrator()) {
                 Button36->setEnabled(true);
                 Edit139->clear();

@@ -147,4 +147,7 @@ private:
     QStringList over21();
     void setPaidTo(const QDate& d);
     bool isAdministrator() const;
+    // Why receipt `number` may not be reprinted: it is not marked for reprint
+    // and the users row does not grant "Re-Print Rec" now; or empty.
+    QString reprintRefusal(const QString& number);
 };

@@ -9,13 +9,14 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 #include "signup/AmendRules.h"
 #include "signup/AmendStore.h"
 
 namespace {
 
-constexpr int kRights[3] = {116, 117, 118};   // "Pol Change Vote1" … "Pol Change Vote3" (positions 117 to 119)
+constexpr allow::Right kVotes[3] = {{116, "Pol Change Vote1"}, {117, "Pol Change Vote2"}, {118, "Pol Change Vote3"}};
 constexpr int kDataRows = 12;
 constexpr int kRowTop = 96;   // the detail's first row
 
@@ -230,7 +231,8 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
     Comments->setPlainText(r.str(u"notes"));
     notes_.fill(amend::notesValues(r.str(u"notes")), amend::notesValues(Comments->toPlainText()));
 
-    // A vote is offered while it is open, to an operator with its right who cast no earlier vote.
+    // A vote is offered while it is open, to an operator with its right (the
+    // users row as it stands) who cast no earlier vote.
     const Session& s = w.session;
     const bool waiting = r.str(u"status") == QLatin1String("Waiting");
     for (int n = 1; n <= 3; ++n) {
@@ -247,7 +249,7 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
             bool earlier = false;
             for (int k = 1; k < n; ++k) earlier = earlier || amend::castBy(r, k, s.UserCode, s.UserName);
             why = !waiting                   ? QStringLiteral("The request is not waiting")
-                  : !s.granted(kRights[i]) ? QStringLiteral("You have no voting right")
+                  : !allow::right(s, kVotes[i]).isEmpty() ? QStringLiteral("You have no voting right")
                   : earlier                  ? QStringLiteral("You voted already")
                                              : QString();
             open = why.isEmpty();
@@ -262,8 +264,11 @@ bool AmendDetailPanel::showRequest(qlonglong tranid) {
         voteDate[i]->setVisible(why.isEmpty());
     }
     const bool stepDone = !r.str(u"addup").isEmpty();
-    ContactLine->setText(stepDone ? r.str(u"addup") + QLatin1Char(' ') + r.str(u"addupres") : QString());
-    const bool stepOpen = !stepDone && r.str(u"vote3res") == QLatin1String("Accept") && s.granted(kRights[2]);
+    const bool stepDue = !stepDone && r.str(u"vote3res") == QLatin1String("Accept");
+    const bool stepOpen = stepDue && allow::right(s, kVotes[2]).isEmpty();
+    ContactLine->setText(stepDone                ? r.str(u"addup") + QLatin1Char(' ') + r.str(u"addupres")
+                         : stepDue && !stepOpen ? QStringLiteral("You have no voting right")
+                                                : QString());
     Button536->setEnabled(stepOpen);
     Button537->setEnabled(stepOpen);
     w.openPanel(this);
@@ -277,6 +282,7 @@ void AmendDetailPanel::vote(int n, bool accepted) {
         return;
     }
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("cast vote %1").arg(n), {allow::right(w.session, kVotes[n - 1])}, DetailMessage)) return;
         const qlonglong id = CChange.toLongLong();
         const amend::VoteResult res = amend::castVote(w.db(), w.session, id, n, accepted, Comments->toPlainText());
         const QString lidno = MemberNr->text();
@@ -309,6 +315,7 @@ void AmendDetailPanel::prepareLetter(const QString& lidno) {
 
 void AmendDetailPanel::contactStep(bool update) {
     w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!allow::may(QStringLiteral("take the contact step"), {allow::right(w.session, kVotes[2])}, DetailMessage)) return;
         std::array<QString, 7> values;
         for (size_t i = 0; i < 7; ++i) values[i] = current[i]->text();
         const qlonglong id = CChange.toLongLong();

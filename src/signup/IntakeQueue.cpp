@@ -163,7 +163,7 @@ void BranchNewPanel::NewMemGridSelectCell(int, int row) {
                                  .arg(now.member, id));
         } else if (now.status == QLatin1String("Waiting")) {
             if (MembersApi* m = w.get<MembersApi>()) {
-                w.setShown(QStringLiteral("Button529"), s.granted(119));
+                m->showAmendByRight();
                 // The form writes the audit row of the selection itself.
                 handedOver = m->loadSignup(id.toLongLong());
             }

@@ -7,6 +7,7 @@
 #include "support/Race.h"
 #include "signup/AmendQueue.h"
 #include "signup/AmendRules.h"
+#include "support/RightsTable.h"
 #include "support/Screens.h"
 
 using namespace testing_hvx;
@@ -254,11 +255,11 @@ TEST_F(VotesTest, QueueAndDetailAtHeadOffice) {
 
     win->session.UserName = QStringLiteral("Peter Head");
     win->session.UserCode = QStringLiteral("PHEAD1");
-    win->session.SecureString[117] = QLatin1Char('0');   // "Pol Change Vote2"
+    storeRights(win->session.userId, {117}, false);   // "Pol Change Vote2"
     d->showRequest(name);
     EXPECT_FALSE(d->accept[1]->isEnabled());
     EXPECT_EQ(d->voteWhy[1]->text(), QStringLiteral("You have no voting right"));
-    win->session.SecureString[117] = QLatin1Char('1');
+    storeRights(win->session.userId, {117}, true);
     d->showRequest(name);
     ASSERT_TRUE(d->accept[1]->isEnabled());
     EXPECT_TRUE(d->voteWhy[1]->isHidden());
@@ -294,6 +295,49 @@ TEST_F(VotesTest, QueueAndDetailAtHeadOffice) {
     EXPECT_FALSE(q->CheckBox7->isChecked());
     EXPECT_EQ(q->Changes->cell(7, 1), QString::number(name));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(' ').toStdString();
+}
+
+
+// Each vote and the contact step ask the voter's right of the users row as
+// it stands: withdrawn there, the panel says why and nothing is cast;
+// granted there alone, the vote is cast.
+TEST_F(VotesTest, EachVoteAsksTheUsersRowAsItStands) {
+    Operator mary;
+    mary.code = QStringLiteral("MHEAD1");
+    mary.name = QStringLiteral("Mary Head");
+    mary.branch = QStringLiteral("Head Office");
+    cashier(mary, paidUp());
+    const qlonglong name = given(11, {"Change main member name", "", "Sipho", "Mokoena"}, QDate(2024, 6, 1), tranid);
+    Session& s = win->session;
+    auto* q = win->get<AmendQueuePanel>();
+    auto* d = win->get<AmendDetailPanel>();
+    auto votedAs = [&](const char* voter) {
+        s.UserName = QString::fromLatin1(voter);
+        s.UserCode = s.UserName.section(QLatin1Char(' '), 0, 0).toUpper() + QStringLiteral("1");
+        win->action(QStringLiteral("PolicyChanges1"))->trigger();
+        q->Changes->click(0, 1);
+        d->Comments->setPlainText(QStringLiteral("Checked with the member"));
+    };
+    auto cast = [&](int n) {
+        return qlonglong(count(QStringLiteral("select count(*) from branchchanges where tranid = ? and vote%1 is not null").arg(n), {name}));
+    };
+    const QString noRight = QStringLiteral("You have no voting right");
+    const std::vector<RightCase> cases = {
+        {"vote 1", {116}, noRight, [&] { votedAs("Mary Head"); }, [&] { d->accept[0]->click(); }, [&] { return cast(1); }, d->voteWhy[0]},
+        {"vote 2", {117}, noRight, [&] { votedAs("Peter Head"); }, [&] { d->accept[1]->click(); }, [&] { return cast(2); }, d->voteWhy[1]},
+        {"vote 3", {118}, noRight, [&] { votedAs("Sara Head"); }, [&] { d->accept[2]->click(); }, [&] { return cast(3); }, d->voteWhy[2]},
+        {"contact step", {118}, noRight,
+         [&] {
+             votedAs("Sara Head");
+             // Accepted, the request lists apart.
+             if (!q->CheckBox8->isChecked()) q->CheckBox8->click();
+             q->Changes->click(0, 1);
+             d->current[6]->setText(QStringLiteral("0830000000"));
+         },
+         [&] { d->Button536->click(); },
+         [&] { return qlonglong(count(QStringLiteral("select count(*) from lededata where opmaak = '0830000000'"))); }, d->ContactLine},
+    };
+    eachPressAsksTheRow(s, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(s.userId, r, on); }, cases);
 }
 
 }  // namespace

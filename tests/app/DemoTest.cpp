@@ -52,6 +52,7 @@
 #include "tombstones/TombPanel.h"
 #include <QtWidgets/QCheckBox>
 #include "support/Screens.h"
+#include "support/StoredRights.h"
 #include "reports/Catalogue.h"
 #include "reports/ReportPanel.h"
 #include "shared/Windows1252.h"
@@ -628,6 +629,7 @@ TEST_F(DemoTest, PelcoraNumbersChangeToF9) {
     Session s;
     s.databasename = QStringLiteral("pelcora");
     s.SecureString = QString(145, QLatin1Char('1'));
+    storedAs(s, s.SecureString);
     s.UserName = QStringLiteral("Administrator");
     s.UserBranch = QStringLiteral("Head Office");
     const QString old = members::demoMemberNumber(1, true);

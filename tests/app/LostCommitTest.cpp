@@ -20,6 +20,7 @@
 #include "shared/Session.h"
 #include "signup/AmendStore.h"
 #include "support/Fixture.h"
+#include "support/StoredRights.h"
 
 using namespace testing_hvx;
 
@@ -34,6 +35,7 @@ protected:
         s.UserBranch = QStringLiteral("Borelo");
         s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
         s.SecureString = QString(145, QLatin1Char('1'));
+        storedAs(s, s.SecureString);
         s.databasename = QStringLiteral("pelcora");   // where the F9 change is offered
         s.config.set(QStringLiteral("ScansShare"), share);
     }

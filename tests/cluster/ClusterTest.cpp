@@ -31,6 +31,7 @@
 #include "support/Fixture.h"
 #include "support/HoldProxy.h"
 #include "support/Outages.h"
+#include "support/StoredRights.h"
 #include "support/Race.h"
 #include "tombstones/SaveCall.h"
 
@@ -127,6 +128,7 @@ TEST_F(ClusterTest, AReceiptACutOffNodeRefusesIsToldNotSavedAtOnce) {
     s.UserName = QStringLiteral("Cashier 0");
     s.UserBranch = k.branch;
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-00");
+    storedAs(s, QString(141, QLatin1Char('1')));
     receipts::NewReceipt r;
     r.member = QStringLiteral("00000001");
     r.amount = r.premium = k.premium;

@@ -289,7 +289,7 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
          [&] { p->NewVehSave->click(); }, [&] { return count(QStringLiteral("select count(*) from vehicle where vehsold = 'Y'")); },
          [&] { return p->NewVehMsg->text(); }},
     };
-    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+    eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
 
 TEST_F(RightsTest, AnUnauthorisedTripIsSavedOnlyByWhoMayAuthoriseIt) {

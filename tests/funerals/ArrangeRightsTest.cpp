@@ -30,7 +30,7 @@ TEST_F(ArrangeRightsTest, TheSaveAsksTheUsersRowAtThePress) {
          },
          [&] { v->SaveFunArr->click(); }, [&] { return rows(QStringLiteral("CofCost = '99'")); }},
     };
-    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+    eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(FuneralRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { receipt->FunRecSave->click(); }, [&] { return count(QStringLiteral("select count(*) from funrec")); }},
     };
-    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+    eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
 
 }  // namespace

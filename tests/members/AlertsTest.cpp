@@ -83,7 +83,7 @@ TEST_F(AlertsTest, WithoutOtherAlertsOnlyTheirOwnFlagsChange) {
     refuse(10);
     EXPECT_EQ(alerts::save(db(), s, id, kAlertMember, stored(id), states(QString())), alerts::Result::NotAllowed);
     EXPECT_EQ(alerts::save(db(), Session{}, QStringLiteral("999"), kAlertMember, states(QString()), states(QString())), alerts::Result::NotAllowed);
-    s.SecureString[10] = QLatin1Char('1');
+    grant(10);
     EXPECT_EQ(alerts::save(db(), s, QStringLiteral("999"), kAlertMember, states(QString()), states(QString())), alerts::Result::NoMember);
     EXPECT_EQ(row(id).str(u"newprelidno"), "YYYNYNNYY");
 }

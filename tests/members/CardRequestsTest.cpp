@@ -117,6 +117,7 @@ TEST_F(CardRequestsTest, APaidRequestTakesTheBranchsNextCardReceipt) {
 TEST_F(CardRequestsTest, APaidRequestIsRefusedWithoutTheReceiptRightOrABranchRow) {
     Session noRight = s;
     noRight.SecureString[7] = QLatin1Char('0');
+    storedAs(noRight, noRight.SecureString);
     Session nowhere = s;
     nowhere.UserBranch = QStringLiteral("Nowhere");
     EXPECT_EQ(cardrequests::requestPaid(db(), noRight, QStringLiteral("00001234"), QStringLiteral("50")).refused, Refusal::NoRight);

@@ -41,6 +41,7 @@ TEST_F(DocRequestsTest, ARequestWritesTheRequestAndItsNumberedFeeReceipt) {
 TEST_F(DocRequestsTest, RefusedWithoutTheReceiptRightOrABranchRow) {
     Session noRight = s;
     noRight.SecureString[7] = QLatin1Char('0');
+    storedAs(noRight, noRight.SecureString);
     Session nowhere = s;
     nowhere.UserBranch = QStringLiteral("Nowhere");
     EXPECT_EQ(docrequests::take(db(), noRight, QStringLiteral("00001234")).refused, docrequests::Refusal::NoRight);

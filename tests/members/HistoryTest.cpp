@@ -117,7 +117,7 @@ TEST_F(HistoryTest, RemovalIsRefusedWithoutTheRightOrForAnotherMembersRow) {
     const QString id = movement(QStringLiteral("00001234"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("2"));
     refuse(138);
     EXPECT_EQ(history::remove(db(), s, QStringLiteral("00001234"), id), history::Removal::NotAllowed);
-    s.SecureString[138] = QLatin1Char('1');
+    grant(138);
     EXPECT_EQ(history::remove(db(), s, QStringLiteral("00005678"), id), history::Removal::NotFound);
     EXPECT_EQ(history::remove(db(), s, QStringLiteral("00001234"), QString()), history::Removal::NotFound);
     EXPECT_EQ(count(QStringLiteral("select count(*) from lidbeweeg")), 1);

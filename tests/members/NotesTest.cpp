@@ -89,7 +89,7 @@ TEST_F(NotesTest, ErasingNeedsTheRightAndRemovesOnlyThatNoteOfTheOpenMember) {
 
     refuse(135);
     EXPECT_EQ(notes::erase(db(), s, kMember, id), notes::Result::NotAllowed);
-    s.SecureString[135] = QLatin1Char('1');
+    grant(135);
     EXPECT_EQ(notes::erase(db(), s, kMember, other), notes::Result::NotFound);
     EXPECT_EQ(count(QStringLiteral("select count(*) from tblcomments")), 3);
 

@@ -183,6 +183,7 @@ TEST_F(NumberChangeTest, RefusalsChangeNothing) {
     other.databasename = QStringLiteral("kep");
     Session noRight = s;
     noRight.SecureString[4] = QLatin1Char('0');
+    storedAs(noRight, noRight.SecureString);
     struct Case {
         const Session* session;
         QString number;
@@ -193,7 +194,7 @@ TEST_F(NumberChangeTest, RefusalsChangeNothing) {
         {&s, QStringLiteral("F000003456788"), f9::Refusal::NotValid, "Member number not valid !"},
         {&s, QStringLiteral("F00009999999"), f9::Refusal::NoMember, "No Such Member !"},
         {&other, kOld, f9::Refusal::NotOffered, nullptr},
-        {&noRight, kOld, f9::Refusal::NotOffered, nullptr},
+        {&noRight, kOld, f9::Refusal::NoRight, "You may not change member numbers: the right \"Update Members\" is not granted."},
     };
     for (const Case& c : cases) {
         const f9::Changed r = f9::change(db(), *c.session, c.number);

@@ -62,7 +62,7 @@ TEST_F(PostTest, SentHandedOverReturnedAndScanned) {
     EXPECT_EQ(images.size(), rows(QStringLiteral("select tranid from imagelibrary34")).size());
 
     // Head office ticks off the returned form and its scan, once each.
-    EXPECT_TRUE(post::mayMark(s));
+    EXPECT_EQ(post::mayMark(s), QString());
     EXPECT_TRUE(post::mark(db(), s, letter.tranid, post::Mark::Returned));
     EXPECT_FALSE(post::mark(db(), s, letter.tranid, post::Mark::Returned));
     EXPECT_TRUE(post::mark(db(), s, letter.tranid, post::Mark::Scanned));
@@ -71,8 +71,10 @@ TEST_F(PostTest, SentHandedOverReturnedAndScanned) {
     EXPECT_EQ(back.scanby, QStringLiteral("John Smith"));
     EXPECT_TRUE(back.formbackdate.isValid() && back.scandate.isValid());
     EXPECT_TRUE(post::waiting(back));
-    s.SecureString[77] = QLatin1Char('0');
-    EXPECT_FALSE(post::mayMark(s));
+    QString stored = s.SecureString;
+    stored[77] = QLatin1Char('0');
+    s.storedRights = [&] { return stored; };
+    EXPECT_EQ(post::mayMark(s), QStringLiteral("the right \"Post Back\" is not granted"));
 }
 
 TEST_F(PostTest, AHoldingBranchWithoutACounterRowGetsNoReference) {

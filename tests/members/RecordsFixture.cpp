@@ -8,6 +8,7 @@ void RecordsTest::SetUp() {
     s.UserBranch = QStringLiteral("Borelo");
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
     s.SecureString = QString(145, QLatin1Char('1'));
+    storedAs(s, s.SecureString);
     s.databasename = QStringLiteral("pelcora");
 }
 

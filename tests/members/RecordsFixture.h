@@ -5,6 +5,7 @@
 
 #include "MembersFixture.h"
 #include "shared/Session.h"
+#include "support/StoredRights.h"
 
 namespace testing_hvx {
 

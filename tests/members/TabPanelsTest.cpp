@@ -71,7 +71,7 @@ TEST_F(TabPanelsTest, HistoryListsPrintsAndRemovesAnEntry) {
     // Without "Del Pol Hist" a click offers nothing.
     h->HistGridSelectCell(0, 2);
     EXPECT_TRUE(h->Panel8->isHidden());
-    win->session.SecureString[138] = QLatin1Char('1');
+    storeRights(win->session.userId, {138}, true);
     h->HistGridSelectCell(0, 1);   // the amendment has no key
     EXPECT_TRUE(h->Panel8->isHidden());
     h->HistGridSelectCell(0, 2);
@@ -122,7 +122,7 @@ TEST_F(TabPanelsTest, NotesAreListedOnceCreatedOpenedSavedAndErased) {
     EXPECT_EQ(auditsSince(before), QStringList{QStringLiteral("New note created.")});
 
     // Opening a note; the erase question comes with it for this user.
-    win->session.SecureString[135] = QLatin1Char('0');
+    storeRights(win->session.userId, {135}, false);
     m->SaveNote->hide();
     n->NoteListSelectCell(0, 1);
     EXPECT_EQ(m->NotesDet->toPlainText(), "Wants a card");
@@ -135,7 +135,7 @@ TEST_F(TabPanelsTest, NotesAreListedOnceCreatedOpenedSavedAndErased) {
     EXPECT_EQ(db().query(QStringLiteral("select TranComment from tblcomments where TranDescr = 'Called'")).first().str(u"TranComment"),
               "Card sent");
 
-    win->session.SecureString[135] = QLatin1Char('1');
+    storeRights(win->session.userId, {135}, true);
     n->NoteListSelectCell(2, 2);   // the description column opens nothing but offers the erase
     EXPECT_EQ(m->NotesDet->toPlainText(), "Card sent");
     ASSERT_FALSE(n->Panel22->isHidden());
@@ -175,7 +175,7 @@ TEST_F(TabPanelsTest, AlertsAreSetWithTheirDatesAndCommented) {
     EXPECT_EQ(lastAudit().description, "Alerts Updated : YNNNNNYNN");
 
     // Without "Other Alerts" the four head-office alerts cannot be changed.
-    win->session.SecureString[126] = QLatin1Char('0');
+    storeRights(win->session.userId, {126}, false);
     win->action(QStringLiteral("BranchAlert1"))->trigger();
     EXPECT_FALSE(a->checks[3]->isEnabled());
     EXPECT_TRUE(a->checks[2]->isEnabled());

@@ -11,6 +11,7 @@ void TabsTest::SetUp() {
     s.UserBranch = QStringLiteral("Borelo");
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
     s.SecureString = QString(145, QLatin1Char('1'));
+    storedAs(s, s.SecureString);
     s.loggedIn = true;
 }
 

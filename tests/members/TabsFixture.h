@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "shared/Session.h"
 #include "support/Fixture.h"
+#include "support/StoredRights.h"
 
 namespace testing_hvx {
 
@@ -28,8 +29,13 @@ protected:
     // Audit descriptions of the member, in order.
     QStringList auditsOf(const QString& lidno);
     int count(const QString& sql, const db::Params& p = {});
-    // The session without right n (from 0).
-    void refuse(int index) { s.SecureString[index] = QLatin1Char('0'); }
+    // The session without right n (from 0), in its login copy and as stored.
+    void refuse(int index) { setRight(index, false); }
+    void grant(int index) { setRight(index, true); }
+    void setRight(int index, bool on) {
+        s.SecureString[index] = on ? QLatin1Char('1') : QLatin1Char('0');
+        storedAs(s, s.SecureString);
+    }
 
     Session s;
 };

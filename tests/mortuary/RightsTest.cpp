@@ -124,7 +124,7 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          [&] { gen->Button288->click(); }, [&] { return count(QStringLiteral("select count(*) from genevent")); },
          [&] { return gen->FuelMsg->text(); }},
     };
-    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+    eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
 
 }  // namespace

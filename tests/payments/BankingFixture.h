@@ -3,6 +3,7 @@
 // rows the deposits, numbers and fees work on.
 #include "support/Fixture.h"
 #include "shared/Session.h"
+#include "support/StoredRights.h"
 
 namespace testing_hvx {
 
@@ -14,6 +15,7 @@ protected:
         s.UserBranch = QStringLiteral("Borelo");
         s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
         s.SecureString = QString(145, QLatin1Char('1'));
+        storedAs(s, s.SecureString);
     }
     // One row; the values follow the columns.
     void insert(const QString& table, const QStringList& columns, const db::Params& values) {

@@ -363,7 +363,7 @@ TEST_F(BankingPanelTest, TheBankFeeButtonIsForActivePoliciesAndTheIssueReceiptRi
     auto* f = win->get<BankFeesPanel>();
     f->Button300->click();
     EXPECT_TRUE(f->Panel124->isHidden());
-    win->session.SecureString[7] = QLatin1Char('0');
+    storeRights(win->session.userId, {7}, false);
     db().exec(QStringLiteral("update lededata set status = 3"));
     m->EditFindChange(m->EditFind);
     f->Button300->click();

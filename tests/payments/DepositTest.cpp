@@ -256,8 +256,10 @@ TEST_F(DepositTest, ListsConfirmationAndNotes) {
     EXPECT_TRUE(refs(QStringLiteral("Head Office"), true).isEmpty());
 
     s.SecureString[132] = QLatin1Char('0');
-    EXPECT_EQ(deposits::setStatus(db(), s, ref, QStringLiteral("Done")), deposits::Refusal::NoRight);
+    storedAs(s, s.SecureString);
+    EXPECT_EQ(deposits::setStatus(db(), s, ref, QStringLiteral("Done")), deposits::Refusal::NoAccepting);
     s.SecureString[132] = QLatin1Char('1');
+    storedAs(s, s.SecureString);
     s.UserName = QStringLiteral("Head Clerk");
     EXPECT_EQ(deposits::setStatus(db(), s, ref, QStringLiteral("Done")), deposits::Refusal::None);
     s.UserName = QStringLiteral("Second Clerk");

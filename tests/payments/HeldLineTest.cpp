@@ -45,11 +45,19 @@ TEST_F(HeldLineTest, TheWindowGoesOnTheCashierIsToldOnceAndEveryAnswerIsTrue) {
         dialogs.messages.clear();
         r->NewRec->click();
         r->Payment->setText(QStringLiteral("100"));
-        line->hold(true, k.answersOnly);
+        // The line hangs once the press has read the operator's rights: on
+        // the receipt's own call.
+        const auto asStored = win->session.storedRights;
+        win->session.storedRights = [&, asStored] {
+            const QString rights = asStored();
+            line->hold(true, k.answersOnly);
+            return rights;
+        };
         // The line comes back while the program looks for the receipt.
         QTimer::singleShot(3000, win.get(), [&] { line->hold(false); });
         Ticks ticks;
         r->SaveRec->click();
+        win->session.storedRights = asStored;
         EXPECT_LT(ticks.longest(), 500);
         EXPECT_GT(ticks.count(), 100);
         // A call the line still held when it was given up may reach the

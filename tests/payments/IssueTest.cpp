@@ -421,7 +421,7 @@ TEST_F(IssueTest, PoliciesThatMayNotBeReceiptedHere) {
     EXPECT_TRUE(win->panel98->isHidden());
 
     // Without the right nothing opens.
-    win->session.SecureString[7] = QLatin1Char('0');
+    storeRights(win->session.userId, {7}, false);
     open(QStringLiteral("00001234"));
     r->NewRecClick();
     EXPECT_TRUE(r->Panel63->isHidden());

@@ -224,7 +224,7 @@ TEST_F(ReceiptListTest, TheReprintGate) {
 
     // The administrator may reprint a receipt of another day.
     win->session.config.set(QStringLiteral("AdminName"), QStringLiteral("John Smith"));
-    win->session.SecureString[67] = QLatin1Char('1');
+    storeRights(win->session.userId, {67}, true);
     r->RecsSelectCell(0, 3);
     ASSERT_FALSE(r->RePrint->isHidden());
     r->Button32Click();

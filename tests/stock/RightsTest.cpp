@@ -113,7 +113,7 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { p->AuthOrdNow->click(); }, [&] { return qlonglong(orderRow(waiting).toInt(u"ordernr")); }, [&] { return p->AssMsg->text(); }},
     };
-    eachRightAsStored(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
+    eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ Cashiers::Result Cashiers::run(const std::vector<db::Connection*>& conns, const 
             s.UserName = QStringLiteral("Cashier %1").arg(t);
             s.UserBranch = branch;
             s.mymac = QStringLiteral("AA-BB-CC-DD-EE-%1").arg(t, 2, 10, QLatin1Char('0'));
+            // No window asks the users row here: each cashier's row grants every right.
+            s.storedRights = [] { return QString(141, QLatin1Char('1')); };
             // Shared with the benches (no test framework there): whatever a
             // cashier meets is recorded as what the cashier was told.
             try {
