@@ -435,7 +435,8 @@ TEST_F(PayrollImportTest, AStopAtAnyStatementThenASecondPressPostsNoLineTwice) {
         payroll::importMembers(*c, s, options());
         c->faults = nullptr;
     }
-    ASSERT_GT(statements, 10);
+    // The list taken, its look-ups, the group's save (key, rows, call, COMMIT), the list let go.
+    ASSERT_GE(statements, 8);
     for (int kill = 1; kill <= statements; ++kill) {
         for (const bool after : {false, true}) {
             SCOPED_TRACE(QStringLiteral("statement %1, %2").arg(kill).arg(after ? "answer lost" : "not sent").toStdString());
