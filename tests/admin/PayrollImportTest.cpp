@@ -648,4 +648,29 @@ TEST_F(PayrollImportTest, AGroupsLostCommitAndARunAgainPostEachLineOnce) {
     }
 }
 
+
+// Cancel in the middle of a group: the lines before it are posted, and the
+// log says so; a run again posts the rest.
+TEST_F(PayrollImportTest, ACancelInAGroupPostsTheLinesBeforeIt) {
+    givenList(payrollMembers(1500));
+    payroll::RunOptions stop = options();
+    stop.onLine = [](int line) {
+        if (line == 1200) throw admin::Cancelled();
+    };
+    int stoppedAt = 0;
+    stop.onStopped = [&](int line) { stoppedAt = line; };
+    EXPECT_THROW(payroll::importMembers(db(), s, stop), admin::Cancelled);
+    EXPECT_EQ(stoppedAt, 1200);
+    EXPECT_EQ(receipts().size(), 1199);
+    QFile log(QDir(reportsDir.path()).filePath(QStringLiteral("Pel_Res_9_5_7.csv")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1200);
+    EXPECT_EQ(lines[1198], QStringLiteral("Policy Created : 010000701198"));
+    EXPECT_EQ(lines[1199], QStringLiteral("Stopped at line 1200 : cancelled by the operator"));
+    const payroll::Outcome again = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(again.repeated, 1199);
+    EXPECT_EQ(again.created, 301);
+}
+
 }  // namespace
