@@ -1,9 +1,10 @@
 // What the payroll-group import, the text-message lists and the mailing list
 // cost over a branch's link on 1 000 000 members (HVX_BENCH_MEMBERS scales
 // them down), each run beside the statements it sent, sent bare in the same
-// round trips (ActionBench): the member import of 1 000 lines at full scale
-// (100 at 20 ms and at scripts/bench's default scale)
-// with a save a line, the dependant import, an SMS pass over 100 000 lines,
+// round trips (ActionBench): the member import's first run of a list of
+// 1 000 new employees (HVX_BENCH_PAYROLL_LINES), every line posted, a
+// thousand lines a save, the dependant import of a tenth as many lines
+// (their main members imported before, untimed), an SMS pass over 100 000 lines,
 // a 10 000-line mailing import and the mailing list's preview, at 0, 1 and
 // 20 ms of round trip. Figures of the imports are per line.
 #include <QtCore/QTemporaryDir>
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     const sms::Dates dates{sysinfo::today(), sysinfo::today(), sysinfo::today(), sysinfo::today(),
                            sysinfo::today(), sysinfo::today(), sysinfo::today(), sysinfo::today()};
 
+    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
     payroll::RunOptions o;
     o.month = sysinfo::today();
     o.scheme = QStringLiteral("Pension");
@@ -103,11 +105,26 @@ int main(int argc, char** argv) {
 
     bench::ActionBench ab{kPayrollBenchDb, 34};
     ab.selfCheck(*stage.proxy, admin);
-    const std::string only = qEnvironmentVariable("HVX_BENCH_ONLY").toStdString();
+    const int lines = std::max(10, qEnvironmentVariableIntValue("HVX_BENCH_PAYROLL_LINES") > 0
+                                       ? qEnvironmentVariableIntValue("HVX_BENCH_PAYROLL_LINES") : 1000);
+    // A first run's round trips, the member import's and then the dependants'
+    // on the members it made (the delay changes none of them).
+    if (only.empty() || only.find("import") != std::string::npos || std::string("member import dependant import").find(only) != std::string::npos) {
+        clearImports();
+        write(memberList(lines));
+        stage.proxy->resetRoundTrips();
+        const payroll::Outcome m = payroll::importMembers(c, s, o);
+        std::printf("member import first run, %d lines, %d policies made: %ld round trips\n", lines, m.created, stage.proxy->roundTrips());
+        write(dependantList(lines / 10));
+        stage.proxy->resetRoundTrips();
+        const payroll::Outcome d = payroll::importDependants(c, s, o);
+        std::printf("dependant import first run, %d lines, %d policies made: %ld round trips\n", lines / 10, d.created, stage.proxy->roundTrips());
+        std::fflush(stdout);
+        imported = Unknown;
+    }
     for (double rtt : bench::roundTrips()) {
-        // Figures are per line: a hundred lines at least, a thousand at full scale.
-        const int lines = rtt >= 20 ? 100 : std::max(100, bench::scaled(1000));
-        imported = Unknown;   // this delay's list may be another length
+        // Figures are per line. Every sample is a first run: the rows a run
+        // made are taken back after it and its posted lines go (postedLines).
         payroll::Outcome made;
         const bench::Action memberImport{
             "member import (a line)", 10,

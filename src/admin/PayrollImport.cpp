@@ -5,12 +5,15 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "admin/PayrollLines.h"
 #include "admin/SysadminPanel.h"
@@ -27,8 +30,8 @@ namespace payroll {
 namespace {
 
 const QString kPayrollFile = QStringLiteral("pel_Imp.csv");
-// Look-ups go to the server for this many lines at once.
-constexpr int kPayrollChunk = 500;
+// Look-ups go to the server, and lines are posted in one save, this many lines at once.
+constexpr int kPayrollChunk = 1000;
 // Dependant numbers read with the first look-up; a family that reaches the
 // last of them has the rest read apart.
 constexpr int kPayrollFirstSeqs = 20, kPayrollLastSeq = 99;
@@ -162,43 +165,6 @@ QString postedText(int line, const PayrollPostedLine& p) {
         .arg(p.kwitno, p.lidno, p.posted.toString(QStringLiteral("dd/MMM/yyyy hh:mm")));
 }
 
-struct PayrollPosted {
-    QString kwitno;
-    qlonglong tranid = 0;
-};
-
-// One line's save: the receipt number, the line's key, the policy, the
-// receipt and the paid-until date in one call; the number is given back when
-// it fails. Nothing when the line was posted already (by another run).
-std::optional<PayrollPosted> payrollPost(db::Connection& c, const Session& s, const PayrollHold& h, const QString& key, int lineNo,
-                                         const QVariant& tranid, bool rejoin, const QString& lidno, const QString& sur, const QString& ini,
-                                         int lidtipe, const QDate& gebdat, const QString& idno, const QString& sex, const QDate& start,
-                                         int initial, const QString& branch, const QString& bedrag, int groupid, const QDate& until,
-                                         bool allRows) {
-    try {
-        return db::inSave(c, [&] {
-            const db::Result r = c.query(
-                QStringLiteral("call payroll_post(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {h.id, h.token, key, lineNo, tranid, rejoin ? 1 : 0, lidno, sur, ini, lidtipe, gebdat, idno, sex, start, initial, branch,
-                 s.UserBranch, sysinfo::now(), bedrag, s.UserName, groupid, until, allRows ? 1 : 0, s.mymac});
-            if (r.empty()) throw PayrollStopped("the payroll line's save answered without its receipt number.");
-            PayrollPosted p;
-            p.kwitno = r.first().str(u"kwitno");
-            p.tranid = r.first().toInt(u"tranid");
-            return std::optional<PayrollPosted>(p);
-        });
-    } catch (const db::Error& e) {
-        if (e.code() == 1062) return std::nullopt;
-        if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll no branch"))
-            throw PayrollStopped(QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
-                                     .arg(s.UserBranch, s.UserName)
-                                     .toStdString());
-        if (e.code() == 1644 && e.message() == QLatin1String("hvx payroll taken"))
-            throw PayrollStopped(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, h.id)).toStdString());
-        throw;
-    }
-}
-
 QString payrollLogName(const QDateTime& t) {
     return reports::fileName(QStringLiteral("Pel_Res_"), {t.time().hour(), t.time().minute(), t.time().second()}, QStringLiteral("_"),
                              QStringLiteral(".csv"));
@@ -211,6 +177,30 @@ struct PayrollLines {
     std::vector<bool> cut;
 };
 
+// A line of the group on its way, and what its save tells the run.
+struct PayrollPosting {
+    int line = 0;
+    QString key, lidno;
+    std::function<void(qlonglong policy, const QString& kwitno)> stood;
+    std::function<void()> repeated;   // posted by another run meanwhile: what the line's handling assumed is put back
+};
+
+// The values of a posting the group's save sends as a payrollstage row.
+struct PayrollValues {
+    qlonglong tranid = 0;   // 0: the line makes a policy
+    bool rejoin = false;
+    QString sur, ini;
+    int lidtipe = 0;
+    QDate gebdat;
+    QString idno, sex;
+    int initial = 0;
+    QString branch, bedrag;
+    int groupid = 0;
+    bool allRows = false;
+};
+
+constexpr int kPayrollStageColumns = 17;
+
 // What a run gives its lines' handling: the list read a run of lines at a
 // time, the log, the hold, the outcome and the line reached.
 struct PayrollRun {
@@ -220,18 +210,29 @@ struct PayrollRun {
     Outcome& out;
     int& reached;
     db::Connection& c;
-    QElapsedTimer sinceBeat;
+    const Session& s;
+    QDate start, until;
+    QElapsedTimer sinceBeat{};
     // The log keeps the first thousand refused lines and counts the rest.
     files::Faults refusals{};
-    void refused(const QString& text) {
-        if (refusals.add(text)) log.line(text);
-    }
+    // The group on its way: the log's entries in line order (a refusal's
+    // text, or a line to post), the lines' keys and their payrollstage rows.
+    struct Entry {
+        QString refusal;
+        std::optional<PayrollPosting> post;
+    };
+    std::vector<Entry> group{};
+    QSet<QString> groupKeys{};
+    db::Rows stage{kPayrollStageColumns};
+
+    void refused(const QString& text) { group.push_back({text, std::nullopt}); }
     // The count of the refused lines not listed, when there are any; before the log is put in place.
     void closeLog() {
         if (const QString more = refusals.more(); !more.isEmpty()) log.line(more);
     }
-    // The next run of lines; empty after the last.
+    // The next run of lines; empty after the last. The group before it is posted first.
     PayrollLines next() {
+        post();
         PayrollLines l;
         QString line;
         while (l.text.size() < kPayrollChunk && in.next(line)) {
@@ -255,13 +256,96 @@ struct PayrollRun {
         ++out.repeated;
         return true;
     }
-    // A line the database found posted already as it was posted: read where it went.
-    void postedMeanwhile(int line, const QString& key) {
-        const auto found = postedLines(c, {key});
-        if (found.isEmpty())
-            throw PayrollStopped(QStringLiteral("Line %1 of the list was refused as posted already, but its key is not on file.").arg(line).toStdString());
-        refused(postedText(line, *found.cbegin()));
-        ++out.repeated;
+    // The line of this key waits in the group.
+    bool waiting(const QString& key) const { return groupKeys.contains(key); }
+    // A line to post with the group.
+    void add(PayrollPosting p, const PayrollValues& v) {
+        stage << db::Value(hold.id) << db::Value(p.line) << QByteArrayView(QByteArray::fromHex(p.key.toLatin1())) << db::Value(v.tranid)
+              << db::Value(v.rejoin ? 1 : 0) << db::Value(p.lidno) << db::Value(v.sur) << db::Value(v.ini) << db::Value(v.lidtipe)
+              << db::Value(v.gebdat) << db::Value(v.idno) << db::Value(v.sex) << db::Value(v.initial) << db::Value(v.branch)
+              << db::Value(v.bedrag) << db::Value(v.groupid) << db::Value(v.allRows ? 1 : 0);
+        groupKeys.insert(p.key);
+        group.push_back({QString(), std::move(p)});
+    }
+    // Posts the group in one save: its rows staged, the call that posts them
+    // in line order, the COMMIT. The log then gets the group's entries in
+    // line order. A save that does not stand leaves its lines to a run
+    // again: the log says the entries before its first line and the run
+    // stops at that line.
+    void post() {
+        std::vector<Entry> entries;
+        entries.swap(group);
+        db::Rows rows{kPayrollStageColumns};
+        std::swap(rows, stage);
+        groupKeys.clear();
+        const auto first = std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return e.post.has_value(); });
+        if (first == entries.end()) {
+            for (const Entry& e : entries) logRefusal(e.refusal);
+            return;
+        }
+        db::Result answer;
+        try {
+            answer = db::inSave(c, [&] {
+                c.execRows(QStringLiteral("insert into payrollstage (importid, lineno, linekey, tranid, rejoin, lidno, sur, ini, lidtipe, gebdat, "
+                                          "idno, sex, initialpayment, branch, bedrag, groupid, allrows) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           rows);
+                db::Result r = c.query(QStringLiteral("call payroll_post_group(?, ?, ?, ?, ?, ?, ?, ?)"),
+                                       {hold.id, hold.token, start, s.UserBranch, sysinfo::now(), s.UserName, until, s.mymac});
+                if (r.size() != static_cast<size_t>(rows.count()))
+                    throw PayrollStopped("the payroll lines' save answered without each line's receipt number.");
+                return r;
+            });
+        } catch (const std::exception& e) {
+            for (auto it = entries.begin(); it != first; ++it) logRefusal(it->refusal);
+            reached = first->post->line;
+            const auto* d = dynamic_cast<const db::Error*>(&e);
+            if (d && d->code() == 1644 && d->message() == QLatin1String("hvx payroll no branch"))
+                throw PayrollStopped(QStringLiteral("No receipt numbers: the branch \"%1\" of user %2 has no row in the branch list.")
+                                         .arg(s.UserBranch, s.UserName)
+                                         .toStdString());
+            if (d && d->code() == 1644 && d->message() == QLatin1String("hvx payroll taken"))
+                throw PayrollStopped(QStringLiteral("another run took this list over: %1").arg(payrollHolder(c, hold.id)).toStdString());
+            throw;
+        }
+        sinceBeat.restart();
+        size_t k = 0;
+        for (Entry& e : entries) {
+            if (!e.post) {
+                logRefusal(e.refusal);
+                continue;
+            }
+            const db::Row& r = answer[k++];
+            if (r.toInt(u"lineno") != e.post->line) throw PayrollStopped("the payroll lines' save answered for other lines than it was given.");
+            if (r.toInt(u"posted") == 1) {
+                e.post->stood(r.toInt(u"policy"), r.str(u"kwitno"));
+            } else {
+                if (e.post->repeated) e.post->repeated();
+                logRefusal(postedText(e.post->line, {r.str(u"onlidno"), r.str(u"onkwitno"), r.dateTime(u"onposted")}));
+                ++out.repeated;
+            }
+        }
+    }
+
+    // Runs the lines' handling. A stop posts the lines handled before it
+    // first, so the log says truly where the run stopped; a group that does
+    // not stand is where it stopped.
+    template <class F>
+    void handle(F&& lines) {
+        try {
+            lines();
+        } catch (...) {
+            std::exception_ptr stop = std::current_exception();
+            try {
+                post();
+            } catch (...) {
+                stop = std::current_exception();
+            }
+            std::rethrow_exception(stop);
+        }
+    }
+    void logRefusal(const QString& text) {
+        if (refusals.add(text)) log.line(text);
     }
 };
 
@@ -280,19 +364,21 @@ Outcome payrollRun(db::Connection& c, const Session& s, const RunOptions& o, con
     int reached = 0;
     try {
         reports::ReportFile log(payrollLogName(o.started.isValid() ? o.started : sysinfo::now()));
-        PayrollRun run{in, log, *hold, out, reached, c, {}};
+        PayrollRun run{in, log, *hold, out, reached, c, s, monthStart(o.month), paidUntil(o.month)};
         run.sinceBeat.start();
         try {
             each(run);
         } catch (...) {
-            const QString why = payrollStopReason(std::current_exception());
+            std::exception_ptr stop = std::current_exception();
+            const QString why = payrollStopReason(stop);
+            if (o.onStopped) o.onStopped(reached);
             try {
                 run.closeLog();
                 log.line(QStringLiteral("Stopped at line %1 : %2").arg(reached).arg(why));
                 out.log = log.commit();
             } catch (...) {
             }
-            throw;
+            std::rethrow_exception(stop);
         }
         run.closeLog();
         out.log = log.commit();
@@ -310,9 +396,14 @@ int schemeCode(const QString& comboText) { return comboText == QLatin1String("Pe
 
 Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) {
     const int scheme = schemeCode(o.scheme);
-    const QDate start = monthStart(o.month), until = paidUntil(o.month), today = sysinfo::today();
+    const QDate today = sysinfo::today();
     return payrollRun(c, s, o, QStringLiteral("members"), [&](PayrollRun& run) {
         Outcome& out = run.out;
+        // A run of lines' policies by number and its lines posted already, kept while its group is posted.
+        struct Held { qlonglong tranid; qlonglong status; };   // tranid 0: made by the group on its way
+        QHash<QString, Held> held;
+        QHash<QString, PayrollPostedLine> posted;
+        run.handle([&] {
         for (PayrollLines lines = run.next(); !lines.text.isEmpty(); lines = run.next()) {
             std::vector<MemberLine> parsed;
             QStringList numbers, keys;
@@ -329,8 +420,7 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                 }
             }
             numbers.removeDuplicates();
-            struct Held { qlonglong tranid; qlonglong status; };
-            QHash<QString, Held> held;
+            held.clear();
             if (!numbers.isEmpty()) {
                 db::Params params;
                 for (const QString& n : numbers) params << n;
@@ -338,7 +428,7 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                 for (const db::Row& r : c.query(QStringLiteral("select tranid, lidno, status from lededata where lidno in (%1) order by tranid").arg(marks), params))
                     if (!held.contains(r.str(u"lidno"))) held.insert(r.str(u"lidno"), {r.toInt(u"tranid"), r.toInt(u"status")});
             }
-            QHash<QString, PayrollPostedLine> posted = postedLines(c, keys);
+            posted = postedLines(c, keys);
             qsizetype k = 0;
             for (qsizetype j = 0; j < lines.text.size(); ++j) {
                 run.reached = lines.number[size_t(j)];
@@ -353,41 +443,58 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                     continue;
                 }
                 const QString key = keys[k++];
-                if (run.postedAlready(reached, key, posted)) continue;
                 const QString lidno = memberNumber(1, m.employee);
+                // A line of a policy the group makes, or the same line again, waits for the group.
+                if (run.waiting(key) || (held.contains(lidno) && held.value(lidno).tranid == 0)) run.post();
+                if (run.postedAlready(reached, key, posted)) continue;
                 const auto it = held.constFind(lidno);
                 const bool created = it == held.cend();
                 const qlonglong status = created ? 3 : it->status;
-                QVariant tranid;
-                bool rejoin = false;
+                PayrollValues v;
                 QString said;
                 if (created) {
                     said = QStringLiteral("Policy Created : ");
                 } else {
-                    tranid = it->tranid;
-                    rejoin = !keepsStatus(status);
-                    said = rejoin ? QStringLiteral("Policy updated : ") : QStringLiteral("Policy not updated OK : ");
+                    v.tranid = it->tranid;
+                    v.rejoin = !keepsStatus(status);
+                    said = v.rejoin ? QStringLiteral("Policy updated : ") : QStringLiteral("Policy not updated OK : ");
                 }
-                const auto p = payrollPost(c, s, run.hold, key, reached, tranid, rejoin, lidno, m.sur, m.ini, scheme, birthDate(m.idno, today), m.idno,
-                                           m.male ? QStringLiteral("1") : QStringLiteral("2"), start, m.premium, m.branch, QStringLiteral("9"),
-                                           scheme, until, true);
-                if (!p) {
-                    run.postedMeanwhile(reached, key);
-                    continue;
-                }
-                posted.insert(key, {lidno, p->kwitno, sysinfo::now()});
-                held.insert(lidno, {p->tranid, rejoin ? 8 : status});
-                run.log.line(said + lidno);
-                ++(created ? out.created : rejoin ? out.updated : out.unchanged);
-                ++out.receipts;
-                if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R9").arg(p->kwitno, lidno));
+                const std::optional<Held> before = created ? std::nullopt : std::optional<Held>(*it);
+                held.insert(lidno, {v.tranid, v.rejoin ? 8 : status});
+                v.sur = m.sur;
+                v.ini = m.ini;
+                v.lidtipe = scheme;
+                v.gebdat = birthDate(m.idno, today);
+                v.idno = m.idno;
+                v.sex = m.male ? QStringLiteral("1") : QStringLiteral("2");
+                v.initial = m.premium;
+                v.branch = m.branch;
+                v.bedrag = QStringLiteral("9");
+                v.groupid = scheme;
+                v.allRows = true;
+                const bool rejoin = v.rejoin;
+                PayrollPosting p{reached, key, lidno, {}, {}};
+                p.stood = [&, key, lidno, said, created, rejoin, status](qlonglong policy, const QString& kwitno) {
+                    posted.insert(key, {lidno, kwitno, sysinfo::now()});
+                    held.insert(lidno, {policy, rejoin ? 8 : status});
+                    run.log.line(said + lidno);
+                    ++(created ? out.created : rejoin ? out.updated : out.unchanged);
+                    ++out.receipts;
+                    if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R9").arg(kwitno, lidno));
+                };
+                p.repeated = [&held, lidno, before] {
+                    if (before) held.insert(lidno, *before);
+                    else held.remove(lidno);
+                };
+                run.add(std::move(p), v);
             }
         }
+        });
     });
 }
 
 Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& o) {
-    const QDate start = monthStart(o.month), until = paidUntil(o.month), today = sysinfo::today();
+    const QDate today = sysinfo::today();
     struct Policy { qlonglong tranid; QString ini; qlonglong status; };
     // A family's policies by sequence, each number's rows in key order.
     using Family = QMap<int, std::vector<Policy>>;
@@ -412,6 +519,22 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
     };
     return payrollRun(c, s, o, QStringLiteral("dependants"), [&](PayrollRun& run) {
         Outcome& out = run.out;
+        // A run of lines' families and its lines posted already, kept while its group is posted.
+        QHash<QString, Family> families;
+        QHash<QString, PayrollPostedLine> posted;
+        auto policyOf = [&](const QString& pad, const QString& name, int* seq) -> Policy* {
+            Family& family = families[pad];
+            for (auto q = family.begin(); q != family.end(); ++q) {
+                if (q.key() < 2) continue;
+                for (Policy& p : *q)
+                    if (sameName(p.ini, name)) {
+                        *seq = q.key();
+                        return &p;
+                    }
+            }
+            return nullptr;
+        };
+        run.handle([&] {
         for (PayrollLines lines = run.next(); !lines.text.isEmpty(); lines = run.next()) {
             std::vector<DependantLine> parsed;
             QStringList pads, keys;
@@ -428,13 +551,13 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 }
             }
             pads.removeDuplicates();
-            QHash<QString, Family> families;
+            families.clear();
             read(families, pads, 1, kPayrollFirstSeqs);
             QStringList large;
             for (auto f = families.cbegin(); f != families.cend(); ++f)
                 if (f->contains(kPayrollFirstSeqs)) large << f.key();
             read(families, large, kPayrollFirstSeqs + 1, kPayrollLastSeq);
-            QHash<QString, PayrollPostedLine> posted = postedLines(c, keys);
+            posted = postedLines(c, keys);
 
             qsizetype k = 0;
             for (qsizetype j = 0; j < lines.text.size(); ++j) {
@@ -450,32 +573,27 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                     continue;
                 }
                 const QString key = keys[k++];
-                if (run.postedAlready(reached, key, posted)) continue;
                 const QString pad = paddedEmployee(d.employee);
+                int seq = 0;
+                Policy* found = families.contains(pad) ? policyOf(pad, d.dep.name, &seq) : nullptr;
+                // A line of a policy the group makes, or the same line again, waits for the group.
+                if (run.waiting(key) || (found && found->tranid == 0)) {
+                    run.post();
+                    found = policyOf(pad, d.dep.name, &seq);
+                }
+                if (run.postedAlready(reached, key, posted)) continue;
                 Family& family = families[pad];
                 if (!family.contains(1)) {
                     run.refused(QStringLiteral("Oops ! Main member not found... ") + pad);
                     ++out.missing;
                     continue;
                 }
-                int seq = 0;
-                const Policy* found = nullptr;
-                for (auto q = family.cbegin(); q != family.cend() && !found; ++q) {
-                    if (q.key() < 2) continue;
-                    for (const Policy& p : *q)
-                        if (sameName(p.ini, d.dep.name)) {
-                            found = &p;
-                            seq = q.key();
-                            break;
-                        }
-                }
-                QVariant tranid;
-                bool rejoin = false;
+                PayrollValues v;
                 QString said;
                 if (found) {
-                    tranid = found->tranid;
-                    rejoin = !keepsStatus(found->status);
-                    said = rejoin ? QStringLiteral("Policy updated : ") : QStringLiteral("Policy OK : ");
+                    v.tranid = found->tranid;
+                    v.rejoin = !keepsStatus(found->status);
+                    said = v.rejoin ? QStringLiteral("Policy updated : ") : QStringLiteral("Policy OK : ");
                 } else {
                     seq = 2;
                     while (seq <= kPayrollLastSeq && family.contains(seq)) ++seq;
@@ -489,27 +607,50 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 }
                 const QString lidno = memberNumber(seq, d.employee);
                 const qlonglong keptStatus = found ? found->status : 3;
-                const auto p = payrollPost(c, s, run.hold, key, reached, tranid, rejoin, lidno, d.sur, d.dep.name, d.plan,
-                                           d.idReplaced ? kNoBirthDate : birthDate(d.idno, today), d.idno,
-                                           d.dep.female ? QStringLiteral("2") : QStringLiteral("1"), start, d.amountRands, d.branch, d.amount,
-                                           d.plan, until, false);
-                if (!p) {
-                    run.postedMeanwhile(reached, key);
-                    continue;
-                }
-                posted.insert(key, {lidno, p->kwitno, sysinfo::now()});
-                if (found) {
-                    for (Policy& q : family[seq])
-                        if (q.tranid == p->tranid) q.status = rejoin ? 8 : keptStatus;
-                } else {
-                    family[seq].push_back({p->tranid, d.dep.name, 3});
-                }
-                run.log.line(said + lidno);
-                ++(found ? (rejoin ? out.updated : out.unchanged) : out.created);
-                ++out.receipts;
-                if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R%3").arg(p->kwitno, lidno, d.amount));
+                const bool created = !found, rejoin = v.rejoin;
+                const qlonglong tranid = v.tranid;
+                // What the line does to its family is assumed at once, for the lines after it in the group.
+                if (found) found->status = rejoin ? 8 : keptStatus;
+                else family[seq].push_back({0, d.dep.name, 3});
+                v.sur = d.sur;
+                v.ini = d.dep.name;
+                v.lidtipe = d.plan;
+                v.gebdat = d.idReplaced ? kNoBirthDate : birthDate(d.idno, today);
+                v.idno = d.idno;
+                v.sex = d.dep.female ? QStringLiteral("2") : QStringLiteral("1");
+                v.initial = d.amountRands;
+                v.branch = d.branch;
+                v.bedrag = d.amount;
+                v.groupid = d.plan;
+                v.allRows = false;
+                // The policy the line assumed, found again by its number and key (0: made by the group).
+                auto assumed = [&families, pad, seq, tranid]() -> std::pair<std::vector<Policy>*, std::vector<Policy>::iterator> {
+                    std::vector<Policy>& rows = families[pad][seq];
+                    return {&rows, std::find_if(rows.begin(), rows.end(), [&](const Policy& q) { return q.tranid == tranid; })};
+                };
+                PayrollPosting p{reached, key, lidno, {}, {}};
+                p.stood = [&, assumed, key, lidno, said, created, rejoin, amount = d.amount](qlonglong policy, const QString& kwitno) {
+                    posted.insert(key, {lidno, kwitno, sysinfo::now()});
+                    if (const auto [rows, q] = assumed(); created && q != rows->end()) q->tranid = policy;
+                    run.log.line(said + lidno);
+                    ++(created ? out.created : rejoin ? out.updated : out.unchanged);
+                    ++out.receipts;
+                    if (o.onReceipt) o.onReceipt(QStringLiteral("Receipt %1 : %2 R%3").arg(kwitno, lidno, amount));
+                };
+                p.repeated = [&families, assumed, pad, seq, created, keptStatus] {
+                    const auto [rows, q] = assumed();
+                    if (q == rows->end()) return;
+                    if (!created) {
+                        q->status = keptStatus;
+                        return;
+                    }
+                    rows->erase(q);
+                    if (rows->empty()) families[pad].remove(seq);
+                };
+                run.add(std::move(p), v);
             }
         }
+        });
     });
 }
 
@@ -532,6 +673,7 @@ void registerPayrollTools(SysadminPanel* panel) {
             o.onReceipt = [&](const QString& text) {
                 if (dependants) ctx.status(6, text);
             };
+            o.onStopped = [&](int n) { reached = n; };
             const QString caption = dependants ? QStringLiteral("Imp_Dep") : QStringLiteral("Imp_Pel");
             Outcome out;
             try {

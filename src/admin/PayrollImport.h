@@ -1,8 +1,8 @@
 #pragma once
 // The payroll group's member and dependant imports (System Admin, "Imp_Pel"
 // and "Imp_Dep"): each line of pel_Imp.csv in the exchange folder becomes a
-// policy (created, set to re-joined or left as it is) and one receipt, in a
-// transaction of its own; a result log Pel_Res_<h>_<m>_<s>.csv goes to the
+// policy (created, set to re-joined or left as it is) and one receipt, a
+// thousand lines a transaction; a result log Pel_Res_<h>_<m>_<s>.csv goes to the
 // reports folder. The list is read a run of lines at a time. Each line posted
 // is keyed by the import's kind, the payment month and the line itself, so
 // that a run again after a stop, a second run of the list or a run of another
@@ -26,8 +26,10 @@ struct RunOptions {
     QDateTime started;         // names the result log
     // Told of each line's number before it is handled (also where it may stop the run).
     std::function<void(int line)> onLine;
-    // Told of each receipt written (number, member, amount).
+    // Told of each receipt written (number, member, amount), once its group of lines is saved.
     std::function<void(const QString& text)> onReceipt;
+    // Told of the line a run stopped at: the lines before it are handled, from it on none.
+    std::function<void(int line)> onStopped;
 };
 
 struct Outcome {

@@ -134,52 +134,134 @@ CREATE TABLE IF NOT EXISTS payrollline (
   PRIMARY KEY (linekey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- One line of a payroll-group import, in the caller's transaction: the
--- receipt number taken from the counter of the branch p_userbranch ("hvx
--- payroll no branch" when it has no row), the run's hold on its list checked and its beat
--- set ("hvx payroll taken" when another run holds the list now), the line's
--- key (a duplicate key when the line was posted already), the policy created
--- (p_tranid NULL) or set to re-joined (p_rejoin 1) by its key, the receipt,
--- and the paid-until date of every row of the number (p_allrows 1) or of
--- that policy row alone; answers the policy row's key and the receipt number.
--- The number is taken here rather than by a statement of its own: a line is
--- one round trip fewer, with the branch row locked first as before.
-CREATE PROCEDURE payroll_post(IN p_import BIGINT, IN p_token VARCHAR(32) CHARACTER SET ascii, IN p_linekey VARCHAR(64) CHARACTER SET ascii,
-    IN p_lineno INT, IN p_tranid BIGINT, IN p_rejoin INT, IN p_lidno VARCHAR(20) CHARACTER SET utf8mb4,
-    IN p_sur VARCHAR(60) CHARACTER SET utf8mb4, IN p_ini VARCHAR(40) CHARACTER SET utf8mb4, IN p_lidtipe INT, IN p_gebdat DATE,
-    IN p_idno VARCHAR(20) CHARACTER SET utf8mb4, IN p_sex VARCHAR(4) CHARACTER SET utf8mb4, IN p_start DATE, IN p_initial INT,
-    IN p_branch VARCHAR(60) CHARACTER SET utf8mb4, IN p_userbranch VARCHAR(60) CHARACTER SET utf8mb4, IN p_datum DATETIME,
-    IN p_bedrag VARCHAR(20) CHARACTER SET utf8mb4, IN p_operator VARCHAR(100) CHARACTER SET utf8mb4, IN p_groupid INT,
-    IN p_bettot DATE, IN p_allrows INT, IN p_mac VARCHAR(40) CHARACTER SET utf8mb4)
+-- A group of payroll lines on its way to payroll_post_group, in the
+-- transaction that posts them: written and taken away there, so a row is
+-- never seen outside it. tranid 0: the line makes a policy.
+CREATE TABLE IF NOT EXISTS payrollstage (
+  importid BIGINT NOT NULL,
+  lineno INT NOT NULL,
+  linekey BINARY(32) NOT NULL,
+  tranid BIGINT NOT NULL,
+  rejoin INT NOT NULL,
+  lidno VARCHAR(20) NOT NULL,
+  sur VARCHAR(60) NULL,
+  ini VARCHAR(40) NULL,
+  lidtipe INT NOT NULL,
+  gebdat DATE NULL,
+  idno VARCHAR(20) NULL,
+  sex VARCHAR(4) NULL,
+  initialpayment INT NOT NULL,
+  branch VARCHAR(60) NULL,
+  bedrag VARCHAR(20) NULL,
+  groupid INT NOT NULL,
+  allrows INT NOT NULL,
+  posted INT NULL,
+  policy BIGINT NULL,
+  kwitno VARCHAR(30) NULL,
+  onlidno VARCHAR(20) NULL,
+  onkwitno VARCHAR(30) NULL,
+  onposted DATETIME NULL,
+  PRIMARY KEY (importid, lineno)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- A group of payroll-group import lines (the run's payrollstage rows), in
+-- the caller's transaction, in line order: the run's hold on its list
+-- checked ("hvx payroll taken" when another run holds the list now), the
+-- branch p_userbranch's counter locked ("hvx payroll no branch" when it has
+-- no row), then for each line its key (a line posted already, by another
+-- run meanwhile, is left as it is and where it went is read), its receipt
+-- number, the policy created (tranid 0) or set to re-joined (rejoin 1)
+-- by its key, the receipt, and the paid-until date of every row of the
+-- number (allrows 1) or of that policy row alone. Answers each line: its
+-- policy row and receipt number (posted 1), or where it went (posted 0).
+CREATE PROCEDURE payroll_post_group(IN p_import BIGINT, IN p_token VARCHAR(32) CHARACTER SET ascii, IN p_start DATE,
+    IN p_userbranch VARCHAR(60) CHARACTER SET utf8mb4, IN p_datum DATETIME, IN p_operator VARCHAR(100) CHARACTER SET utf8mb4,
+    IN p_bettot DATE, IN p_mac VARCHAR(40) CHARACTER SET utf8mb4)
 BEGIN
-  DECLARE v_tranid BIGINT DEFAULT p_tranid;
+  DECLARE v_held INT;
+  DECLARE v_branches INT;
+  DECLARE v_next BIGINT;
+  DECLARE v_first BIGINT;
+  DECLARE v_done INT DEFAULT 0;
+  DECLARE v_dup INT DEFAULT 0;
+  DECLARE v_lineno INT;
+  DECLARE v_key BINARY(32);
+  DECLARE v_tranid BIGINT;
+  DECLARE v_rejoin INT;
+  DECLARE v_lidno VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_sur VARCHAR(60) CHARACTER SET utf8mb4;
+  DECLARE v_ini VARCHAR(40) CHARACTER SET utf8mb4;
+  DECLARE v_lidtipe INT;
+  DECLARE v_gebdat DATE;
+  DECLARE v_idno VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_sex VARCHAR(4) CHARACTER SET utf8mb4;
+  DECLARE v_initial INT;
+  DECLARE v_branch VARCHAR(60) CHARACTER SET utf8mb4;
+  DECLARE v_bedrag VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_groupid INT;
+  DECLARE v_allrows INT;
   DECLARE v_kwitno VARCHAR(30) CHARACTER SET utf8mb4;
-  UPDATE branch SET nextrec = LAST_INSERT_ID(nextrec) + 1 WHERE branchname = p_userbranch;
-  IF ROW_COUNT() = 0 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx payroll no branch';
-  END IF;
-  SET v_kwitno = LAST_INSERT_ID();
-  UPDATE payrollimport SET beat = current_timestamp, posted = posted + 1 WHERE tranid = p_import AND runtoken = p_token;
-  IF ROW_COUNT() <> 1 THEN
+  DECLARE v_onlidno VARCHAR(20) CHARACTER SET utf8mb4;
+  DECLARE v_onkwitno VARCHAR(30) CHARACTER SET utf8mb4;
+  DECLARE v_onposted DATETIME;
+  DECLARE staged CURSOR FOR
+    SELECT lineno, linekey, tranid, rejoin, lidno, sur, ini, lidtipe, gebdat, idno, sex, initialpayment, branch, bedrag, groupid, allrows
+      FROM payrollstage WHERE importid = p_import ORDER BY lineno;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = 1;
+  SELECT COUNT(*) INTO v_held FROM payrollimport WHERE tranid = p_import AND runtoken = p_token FOR UPDATE;
+  IF v_held <> 1 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx payroll taken';
   END IF;
-  INSERT INTO payrollline (linekey, importid, lineno, lidno, kwitno, posted)
-    VALUES (UNHEX(p_linekey), p_import, p_lineno, p_lidno, v_kwitno, current_timestamp);
-  IF v_tranid IS NULL THEN
-    INSERT INTO lededata (lidno, sur, ini, orgid, lidtipe, gebdat, idno, sex, krediet, bettot, joindat, status, betmet, initialpayment,
-                          branch, cardsprinted, troustat, taal, aanstdat, datadr)
-      VALUES (p_lidno, p_sur, p_ini, 1, p_lidtipe, p_gebdat, p_idno, p_sex, 0, p_start, p_start, 3, 1, p_initial,
-              p_branch, 0, '1', 1, p_start, p_start);
-    SET v_tranid = LAST_INSERT_ID();
-  ELSEIF p_rejoin = 1 THEN
-    UPDATE lededata SET status = 8 WHERE tranid = v_tranid;
+  SELECT COUNT(*), MAX(nextrec) INTO v_branches, v_next FROM branch WHERE branchname = p_userbranch FOR UPDATE;
+  IF v_branches = 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'hvx payroll no branch';
   END IF;
-  INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot, mac, datemod)
-    VALUES (p_lidno, v_kwitno, p_datum, p_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, p_groupid, p_bettot, p_mac, current_timestamp);
-  IF p_allrows = 1 THEN
-    UPDATE lededata SET bettot = p_bettot WHERE lidno = p_lidno;
-  ELSE
-    UPDATE lededata SET bettot = p_bettot WHERE tranid = v_tranid;
+  SET v_first = v_next;
+  OPEN staged;
+  each_line: LOOP
+    FETCH staged INTO v_lineno, v_key, v_tranid, v_rejoin, v_lidno, v_sur, v_ini, v_lidtipe, v_gebdat, v_idno, v_sex, v_initial, v_branch,
+                     v_bedrag, v_groupid, v_allrows;
+    IF v_done = 1 THEN
+      LEAVE each_line;
+    END IF;
+    SET v_dup = 0;
+    SET v_kwitno = v_next;
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR 1062 SET v_dup = 1;
+      INSERT INTO payrollline (linekey, importid, lineno, lidno, kwitno, posted)
+        VALUES (v_key, p_import, v_lineno, v_lidno, v_kwitno, current_timestamp);
+    END;
+    IF v_dup = 1 THEN
+      SELECT MAX(lidno), MAX(kwitno), MAX(posted) INTO v_onlidno, v_onkwitno, v_onposted
+        FROM payrollline WHERE linekey = v_key LOCK IN SHARE MODE;
+      UPDATE payrollstage SET posted = 0, onlidno = v_onlidno, onkwitno = v_onkwitno, onposted = v_onposted
+       WHERE importid = p_import AND lineno = v_lineno;
+    ELSE
+      SET v_next = v_next + 1;
+      IF v_tranid = 0 THEN
+        INSERT INTO lededata (lidno, sur, ini, orgid, lidtipe, gebdat, idno, sex, krediet, bettot, joindat, status, betmet, initialpayment,
+                              branch, cardsprinted, troustat, taal, aanstdat, datadr)
+          VALUES (v_lidno, v_sur, v_ini, 1, v_lidtipe, v_gebdat, v_idno, v_sex, 0, p_start, p_start, 3, 1, v_initial,
+                  v_branch, 0, '1', 1, p_start, p_start);
+        SET v_tranid = LAST_INSERT_ID();
+      ELSEIF v_rejoin = 1 THEN
+        UPDATE lededata SET status = 8 WHERE tranid = v_tranid;
+      END IF;
+      INSERT INTO lidkwit (LIDNO, KWITNO, DATUM, BEDRAG, DESCR, BETMET, InitialPayment, Operator, Premium, OrgID, GroupID, Bettot, mac, datemod)
+        VALUES (v_lidno, v_kwitno, p_datum, v_bedrag, 'Imported Payment', 1, 9, p_operator, 9, 1, v_groupid, p_bettot, p_mac, current_timestamp);
+      IF v_allrows = 1 THEN
+        UPDATE lededata SET bettot = p_bettot WHERE lidno = v_lidno;
+      ELSE
+        UPDATE lededata SET bettot = p_bettot WHERE tranid = v_tranid;
+      END IF;
+      UPDATE payrollstage SET posted = 1, policy = v_tranid, kwitno = v_kwitno WHERE importid = p_import AND lineno = v_lineno;
+    END IF;
+  END LOOP;
+  CLOSE staged;
+  IF v_next > v_first THEN
+    UPDATE branch SET nextrec = v_next WHERE branchname = p_userbranch;
   END IF;
-  SELECT v_tranid AS tranid, v_kwitno AS kwitno;
+  UPDATE payrollimport SET beat = current_timestamp, posted = posted + (v_next - v_first) WHERE tranid = p_import;
+  SELECT lineno, posted, policy, kwitno, onlidno, onkwitno, onposted FROM payrollstage WHERE importid = p_import ORDER BY lineno;
+  DELETE FROM payrollstage WHERE importid = p_import;
 END;

@@ -197,6 +197,8 @@ struct Note {
     QString lidno, description, comment, user;
 };
 void addNote(db::Connection& c, const Note& n);
+// Notes as addNote writes them, all in one round trip.
+void addNotes(db::Connection& c, const std::vector<Note>& notes);
 
 // Start dates (firstdate) of policy rows named by their keys, in the caller's
 // transaction, all in one round trip.
@@ -208,7 +210,7 @@ void setStartDates(db::Connection& c, const std::vector<StartDate>& rows);
 
 // Notes of a pension authority ("AUTH..." or "PENS...") marked as refused by
 // the agency: their subject gets "Failed " in front, in the caller's
-// transaction. A note of another subject is left as it is.
+// transaction, all in one round trip. A note of another subject is left as it is.
 void markPensionNotesFailed(db::Connection& c, const QList<qlonglong>& noteKeys);
 
 // A plan's new main-member premium: the premium table's main-member rows of

@@ -28,14 +28,22 @@ void setStartDates(db::Connection& c, const std::vector<StartDate>& rows) {
 }
 
 void markPensionNotesFailed(db::Connection& c, const QList<qlonglong>& noteKeys) {
-    for (qlonglong id : noteKeys)
-        c.exec(QStringLiteral("update tblcomments set TranDescr = concat('Failed ', TranDescr) where tranid = ? and "
+    db::Rows keys(1);
+    for (qlonglong id : noteKeys) keys << id;
+    c.execRows(QStringLiteral("update tblcomments set TranDescr = concat('Failed ', TranDescr) where tranid = ? and "
                               "(TranDescr like 'AUTH%' or TranDescr like 'PENS%')"),
-               {id});
+               keys);
 }
 
 void addNote(db::Connection& c, const Note& n) {
     c.exec(QStringLiteral("call member_note(?, ?, ?, ?)"), {n.lidno, n.description, n.comment, n.user});
+}
+
+void addNotes(db::Connection& c, const std::vector<Note>& notes) {
+    db::Rows rows(4);
+    for (const Note& n : notes) rows << db::Value(n.lidno) << db::Value(n.description) << db::Value(n.comment) << db::Value(n.user);
+    // As member_note writes one.
+    c.execRows(QStringLiteral("insert into tblcomments (lidno, TranDate, TranDescr, TranComment, TranUserID) values (?, now(), ?, ?, ?)"), rows);
 }
 
 }  // namespace members

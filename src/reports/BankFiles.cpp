@@ -432,19 +432,29 @@ ToolOutcome pensFailed(db::Connection& c, const Config& cfg, const QString& user
             if (r.str(u"TranDescr").startsWith(QLatin1String("Failed"), Qt::CaseInsensitive)) hasFailed.insert(r.str(u"lidno"));
             else notes[r.str(u"lidno")] << r.toInt(u"tranid");
         }
+        // The run of lines is saved in one save; the log follows once it stands.
+        QList<qlonglong> marked;
+        std::vector<members::Note> added;
+        QStringList said;
+        int done = 0;
         for (const InLine& l : in) {
             const QList<qlonglong> mine = notes.take(l.lidno);   // a member listed twice is done once
             const bool note = l.lidno.startsWith(QLatin1String("06")) && mine.isEmpty() && !hasFailed.contains(l.lidno);
             if (mine.isEmpty() && !note) continue;
-            db::inSave(c, [&] {
-                members::markPensionNotesFailed(c, mine);
-                if (note) members::addNote(c, {l.lidno, QStringLiteral("Failed Pensioner"), QString(), userName});
-            });
-            for (int i = 0; i < mine.size(); ++i) log.line(QStringLiteral("Update : ") + l.lidno);
-            if (note) log.line(l.lidno);
+            marked << mine;
+            if (note) added.push_back({l.lidno, QStringLiteral("Failed Pensioner"), QString(), userName});
+            for (int i = 0; i < mine.size(); ++i) said << QStringLiteral("Update : ") + l.lidno;
+            if (note) said << l.lidno;
             hasFailed.insert(l.lidno);
-            ++o.done;
+            ++done;
         }
+        if (done == 0) continue;
+        db::inSave(c, [&] {
+            if (!marked.isEmpty()) members::markPensionNotesFailed(c, marked);
+            if (!added.empty()) members::addNotes(c, added);
+        });
+        for (const QString& line : said) log.line(line);
+        o.done += done;
     }
     o.output = log.commit();
     return o;

@@ -435,7 +435,8 @@ TEST_F(PayrollImportTest, AStopAtAnyStatementThenASecondPressPostsNoLineTwice) {
         payroll::importMembers(*c, s, options());
         c->faults = nullptr;
     }
-    ASSERT_GT(statements, 10);
+    // The list taken, its look-ups, the group's save (key, rows, call, COMMIT), the list let go.
+    ASSERT_GE(statements, 8);
     for (int kill = 1; kill <= statements; ++kill) {
         for (const bool after : {false, true}) {
             SCOPED_TRACE(QStringLiteral("statement %1, %2").arg(kill).arg(after ? "answer lost" : "not sent").toStdString());
@@ -523,6 +524,153 @@ TEST_F(PayrollImportTest, TheButtonRefusesAListAnotherRunHolds) {
     p.tool("Button111")->click();
     EXPECT_TRUE(p.Edit6->text().startsWith(QStringLiteral("Imp_Pel : 1 lines, 1 policies created"))) << p.Edit6->text().toStdString();
     EXPECT_EQ(receipts().size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+QStringList payrollMembers(int lines) {
+    QStringList l;
+    for (int i = 0; i < lines; ++i) l << QStringLiteral("7%1,Sur,Ini,8001015009087,M,150,Borelo").arg(i, 5, 10, QLatin1Char('0'));
+    return l;
+}
+
+// Lines of one policy in one group: each is decided on what the lines before
+// it did, as if each had been saved alone, and the same line again is posted once.
+TEST_F(PayrollImportTest, LinesOfOnePolicyInOneGroupSeeWhatTheLinesBeforeThemDid) {
+    givenPolicy(QStringLiteral("010000100002"), QStringLiteral("Back"), 6);
+    givenList({
+        "123456,A,B,8001015009087,M,150,Borelo",
+        "123456,A,B,8001015009087,M,200,Borelo",
+        "100002,C,D,8001015009087,M,150,Borelo",
+        "123456,A,B,8001015009087,M,150,Borelo",
+        "100002,C,D,8001015009087,M,180,Borelo",
+    });
+    const payroll::Outcome members = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(logLines(members), QStringList({
+                                     "Policy Created : 010000123456",
+                                     "Policy not updated OK : 010000123456",
+                                     "Policy updated : 010000100002",
+                                     "Line 4 posted already : receipt 5000 for 010000123456 on 12/Jun/2024 09:05, not posted again",
+                                     "Policy not updated OK : 010000100002",
+                                 }));
+    EXPECT_EQ(members.receipts, 4);
+    EXPECT_EQ(members.repeated, 1);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata where lidno = '010000123456'")).first().toInt(u"n"), 1);
+    QStringList numbers;
+    for (const QString& r : receipts()) numbers << r.section(QLatin1Char('|'), 0, 1);
+    EXPECT_EQ(numbers, QStringList({"010000123456|5000", "010000123456|5001", "010000100002|5002", "010000100002|5003"}));
+
+    givenList({
+        "123456,Dube,x,8001015009087,Borelo,Mary Dube mot,24",
+        "123456,Dube,x,8001015009087,Borelo,Mary Dube MOT,30",
+        "123456,Dube,x,8001015009087,Borelo,John Dube SON,24",
+        "123456,Dube,x,8001015009087,Borelo,Mary Dube mot,24",
+    });
+    const payroll::Outcome deps = payroll::importDependants(db(), s, options());
+    EXPECT_EQ(logLines(deps), QStringList({
+                                  "Policy Created : 020000123456",
+                                  "Policy OK : 020000123456",
+                                  "Policy Created : 030000123456",
+                                  "Line 4 posted already : receipt 5004 for 020000123456 on 12/Jun/2024 09:05, not posted again",
+                              }));
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata where lidno like '0_0000123456'")).first().toInt(u"n"), 3);
+}
+
+// A list of several groups costs each group its two look-ups and one save
+// (its key, its rows, the call that posts them, the COMMIT), whatever its length.
+TEST_F(PayrollImportTest, AThousandLinesAreOneSave) {
+    givenList(payrollMembers(2500));
+    auto c = newConnection();
+    c->query(QStringLiteral("select 1"));
+    const quint64 before = c->stats().roundTrips;
+    const payroll::Outcome out = payroll::importMembers(*c, s, options());
+    EXPECT_EQ(out.created, 2500);
+    // Three groups; the list taken and let go, the connection's one sweep of old save keys.
+    EXPECT_LE(c->stats().roundTrips - before, quint64(3 * 6 + 4));
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lidkwit")).first().str(u"n"),
+              QStringLiteral("2500"));
+    EXPECT_EQ(db().query(QStringLiteral("select nextrec from branch")).first().toInt(u"nextrec"), 7500);
+    EXPECT_EQ(db().query(QStringLiteral("select count(*) n from payrollstage")).first().toInt(u"n"), 0);
+}
+
+// A group's COMMIT whose answer is lost (it stood) or that never reached the
+// server (nothing of it stands), then a run again: every line of the list is
+// posted once, and the first run's log says where it stopped.
+TEST_F(PayrollImportTest, AGroupsLostCommitAndARunAgainPostEachLineOnce) {
+    struct Case {
+        CommitFault fault;
+        int posted;          // by the first run
+        QString stopped;     // the first run's last log line; empty: it ran to its end
+    };
+    const Case cases[] = {
+        {CommitFault::Lost, 1500, QString()},
+        {CommitFault::NotSent, 0, QStringLiteral("Stopped at line 1 : ")},
+    };
+    QStringList list = payrollMembers(1500);
+    list.insert(700, QStringLiteral("bad line"));
+    for (const Case& t : cases) {
+        SCOPED_TRACE(int(t.fault));
+        clearTables();
+        givenBranches({QStringLiteral("Head Office")});
+        db().exec(QStringLiteral("update branch set nextrec = 5000"));
+        givenList(list);
+        {
+            auto c = newConnection();
+            c->settings().outcomeWaitMs = 300;
+            injectCommitFault(*c, t.fault);
+            try {
+                const payroll::Outcome out = payroll::importMembers(*c, s, options());
+                EXPECT_TRUE(t.stopped.isEmpty());
+                EXPECT_EQ(out.created, t.posted);
+                const QStringList log = logLines(out);
+                ASSERT_EQ(log.size(), 1501);
+                EXPECT_EQ(log[700], QStringLiteral("Line 701 refused : fewer than six commas, so its fields have no end"));
+            } catch (const db::Error&) {
+                EXPECT_FALSE(t.stopped.isEmpty());
+                QFile log(QDir(reportsDir.path()).filePath(QStringLiteral("Pel_Res_9_5_7.csv")));
+                ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(QString::fromLatin1(log.readAll()).startsWith(t.stopped));
+            }
+            c->faults = nullptr;
+        }
+        EXPECT_EQ(receipts().size(), t.posted);
+        auto d = newConnection();
+        const payroll::Outcome again = payroll::importMembers(*d, s, options());
+        EXPECT_EQ(again.repeated, t.posted);
+        EXPECT_EQ(again.created, 1500 - t.posted);
+        const db::Result r = db().query(QStringLiteral("select count(*) n, count(distinct LIDNO) members, count(distinct KWITNO) numbers from lidkwit"));
+        EXPECT_EQ(r.first().toInt(u"n"), 1500);
+        EXPECT_EQ(r.first().toInt(u"members"), 1500);
+        EXPECT_EQ(r.first().toInt(u"numbers"), 1500);
+        EXPECT_EQ(db().query(QStringLiteral("select count(*) n from lededata")).first().toInt(u"n"), 1500);
+    }
+}
+
+
+// Cancel in the middle of a group: the lines before it are posted, and the
+// log says so; a run again posts the rest.
+TEST_F(PayrollImportTest, ACancelInAGroupPostsTheLinesBeforeIt) {
+    givenList(payrollMembers(1500));
+    payroll::RunOptions stop = options();
+    stop.onLine = [](int line) {
+        if (line == 1200) throw admin::Cancelled();
+    };
+    int stoppedAt = 0;
+    stop.onStopped = [&](int line) { stoppedAt = line; };
+    EXPECT_THROW(payroll::importMembers(db(), s, stop), admin::Cancelled);
+    EXPECT_EQ(stoppedAt, 1200);
+    EXPECT_EQ(receipts().size(), 1199);
+    QFile log(QDir(reportsDir.path()).filePath(QStringLiteral("Pel_Res_9_5_7.csv")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1200);
+    EXPECT_EQ(lines[1198], QStringLiteral("Policy Created : 010000701198"));
+    EXPECT_EQ(lines[1199], QStringLiteral("Stopped at line 1200 : cancelled by the operator"));
+    const payroll::Outcome again = payroll::importMembers(db(), s, options());
+    EXPECT_EQ(again.repeated, 1199);
+    EXPECT_EQ(again.created, 301);
 }
 
 }  // namespace
