@@ -8,6 +8,26 @@
 
 enum class Tenant { None, Korvel6, MyComp, Qrt };
 
+namespace shows { struct Reader; }
+
+// The rights as read at login, padded to at least 145 characters: what the
+// menus and buttons show. Set at the login; read only by what shows or hides
+// a control (shell/Shows.h, the menu gates), so that no press can decide by
+// it: a press asks the users row as it stands (shell/Allow.h).
+class LoginCopy {
+public:
+    LoginCopy() = default;
+    LoginCopy(const QString& rights) : rights_(rights) {}
+    LoginCopy& operator=(const QString& rights) {
+        rights_ = rights;
+        return *this;
+    }
+
+private:
+    friend struct shows::Reader;
+    QString rights_;
+};
+
 struct Session {
     // start-up
     QString curdir;          // the program folder
@@ -23,7 +43,7 @@ struct Session {
     QString UserCode;        // the login code as typed at the successful login
     QString UserBranch;
     QString UserLock;
-    QString SecureString;    // rights as read at login, padded to at least 145 characters: what the menu shows
+    LoginCopy SecureString;  // what the menus show (see LoginCopy)
     // The rights as they stand in the operator's users row now, for the
     // checks a press makes (shell/Allow.h); the window sets it.
     std::function<QString()> storedRights;
@@ -50,14 +70,6 @@ struct Session {
     bool loggedIn = false;   // the login (or the password change) completed
 
     void touch() { Nowlogged = 0; }
-    // Rights index n (from 0) is "1".
-    bool granted(int index) const {
-        return index >= 0 && index < SecureString.size() && SecureString.at(index) == QLatin1Char('1');
-    }
-    // Rights index n is "0" (a character that is neither counts as not refused).
-    bool refused(int index) const {
-        return index >= 0 && index < SecureString.size() && SecureString.at(index) == QLatin1Char('0');
-    }
     bool headOfficeLike() const {
         return UserBranch == QLatin1String("Head Office") || UserBranch == QLatin1String("Finance") ||
                UserBranch == QLatin1String("Workshop");

@@ -4,7 +4,7 @@
 #include <QtWidgets/QWidget>
 #include <algorithm>
 
-#include "shared/Session.h"
+#include "shell/ShowsReader.h"
 #include "shared/UserLists.h"
 #include "shell/Shell.h"
 
@@ -12,16 +12,16 @@ namespace gates {
 
 bool Context::inList(const char* listKey) const { return userlists::codeListed(conf, listKey, loginCode); }
 
-Test granted(int i) { return [i](const Context& c) { return c.s.granted(i); }; }
-Test refused(int i) { return [i](const Context& c) { return c.s.refused(i); }; }
+Test granted(int i) { return [i](const Context& c) { return shows::Reader::granted(c.s, i); }; }
+Test refused(int i) { return [i](const Context& c) { return shows::Reader::refused(c.s, i); }; }
 Test anyGranted(std::initializer_list<int> is) {
     return [v = std::vector<int>(is)](const Context& c) {
-        return std::any_of(v.begin(), v.end(), [&](int i) { return c.s.granted(i); });
+        return std::any_of(v.begin(), v.end(), [&](int i) { return shows::Reader::granted(c.s, i); });
     };
 }
 Test allRefused(std::initializer_list<int> is) {
     return [v = std::vector<int>(is)](const Context& c) {
-        return std::all_of(v.begin(), v.end(), [&](int i) { return c.s.refused(i); });
+        return std::all_of(v.begin(), v.end(), [&](int i) { return shows::Reader::refused(c.s, i); });
     };
 }
 Test listed(const char* key) { return [key](const Context& c) { return c.inList(key); }; }

@@ -72,4 +72,20 @@ TEST(HouseTest, NoFolderIsIncludedBackByOneItIncludes) {
     EXPECT_EQ(circle(src), QString());
 }
 
+// The login's copy of the rights shows and hides controls and decides
+// nothing else: its one reader is included by the display code alone, so a
+// handler cannot ask it (Session gives no other way to read it).
+TEST(HouseTest, OnlyTheDisplayReadsTheLoginCopy) {
+    const QString src = QStringLiteral(HVX_SOURCE_DIR "/src");
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s+"shell/ShowsReader\.h")"), QRegularExpression::MultilineOption);
+    QStringList readers;
+    QDirIterator it(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly) && include.match(QString::fromUtf8(f.readAll())).hasMatch()) readers << QDir(src).relativeFilePath(f.fileName());
+    }
+    readers.sort();
+    EXPECT_EQ(readers, (QStringList{QStringLiteral("shell/Gates.cpp"), QStringLiteral("shell/Shows.cpp")}));
+}
+
 }  // namespace

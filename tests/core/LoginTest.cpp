@@ -9,6 +9,7 @@
 #include "shell/WelcomePanel.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Files.h"
+#include "shell/ShowsReader.h"
 #include "support/Fixture.h"
 
 using namespace testing_hvx;
@@ -114,8 +115,8 @@ TEST_F(LoginTest, SuccessfulLoginSetsTheStateAndShowsTheWelcomePanel) {
     EXPECT_EQ(w->session.UserBranch, QStringLiteral("Borelo"));
     EXPECT_EQ(w->session.BrTel, QStringLiteral("tel Borelo"));
     EXPECT_EQ(w->session.LoginDay, 10);
-    EXPECT_EQ(w->session.SecureString.size(), 145);
-    EXPECT_EQ(w->session.SecureString, QStringLiteral("1111100000") + QString(135, QLatin1Char('0')));
+    EXPECT_EQ(shows::Reader::text(w->session).size(), 145);
+    EXPECT_EQ(shows::Reader::text(w->session), QStringLiteral("1111100000") + QString(135, QLatin1Char('0')));
     EXPECT_EQ(w->session.mymac, kHvx2);
     EXPECT_EQ(w->session.RecTline1, QStringLiteral("HVX Funeral Services"));
     EXPECT_EQ(w->windowTitle(), kCaption + QStringLiteral("        ") + kHvx2);

@@ -11,6 +11,7 @@
 #include "core/Rights.h"
 #include "shared/UserLists.h"
 #include "shared/Config.h"
+#include "shell/ShowsReader.h"
 #include "support/Fixture.h"
 
 using namespace testing_hvx;
@@ -54,13 +55,14 @@ TEST(Rights, LoginCopyAndTests) {
     }
     Session s;
     s.SecureString = rights::loginCopy(QStringLiteral("1x0"));
-    EXPECT_TRUE(s.granted(0));
-    EXPECT_FALSE(s.granted(1));
-    EXPECT_FALSE(s.refused(1));   // neither "0" nor "1"
-    EXPECT_TRUE(s.refused(2));
-    EXPECT_TRUE(s.refused(144));
-    EXPECT_FALSE(s.granted(145));
-    EXPECT_FALSE(s.refused(-1));
+    using R = shows::Reader;
+    EXPECT_TRUE(R::granted(s, 0));
+    EXPECT_FALSE(R::granted(s, 1));
+    EXPECT_FALSE(R::refused(s, 1));   // neither "0" nor "1"
+    EXPECT_TRUE(R::refused(s, 2));
+    EXPECT_TRUE(R::refused(s, 144));
+    EXPECT_FALSE(R::granted(s, 145));
+    EXPECT_FALSE(R::refused(s, -1));
 }
 
 TEST(Rights, NamedUserListsAreConfiguration) {
@@ -214,7 +216,7 @@ TEST_F(GatesTest, RefusedOperatorsGetNoRightsGates) {
         auto w = window();
         loginAs(*w, r);
         EXPECT_EQ(w->get<LoginPanel>()->Label1900->text(), QStringLiteral("Can Not Login"));
-        EXPECT_EQ(w->session.SecureString, rights::loginCopy(r));
+        EXPECT_EQ(shows::Reader::text(w->session), rights::loginCopy(r));
         // as designed
         check(*w, {{"PrintRec", "DelImage", "SaveNote"}, {"Mem1", "SaveCont", "NewNote", "Add1", "Banking1"}, {"PrintMemb"},
                    {"Users1", "Reports1"}});
