@@ -629,7 +629,7 @@ TEST_F(DemoTest, PelcoraNumbersChangeToF9) {
     Session s;
     s.databasename = QStringLiteral("pelcora");
     s.SecureString = QString(145, QLatin1Char('1'));
-    storedAs(s, s.SecureString);
+    storedAs(s, loginCopy(s));
     s.UserName = QStringLiteral("Administrator");
     s.UserBranch = QStringLiteral("Head Office");
     const QString old = members::demoMemberNumber(1, true);

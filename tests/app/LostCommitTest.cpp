@@ -35,7 +35,7 @@ protected:
         s.UserBranch = QStringLiteral("Borelo");
         s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
         s.SecureString = QString(145, QLatin1Char('1'));
-        storedAs(s, s.SecureString);
+        storedAs(s, loginCopy(s));
         s.databasename = QStringLiteral("pelcora");   // where the F9 change is offered
         s.config.set(QStringLiteral("ScansShare"), share);
     }

@@ -16,6 +16,7 @@
 #include "fleet/VehLog.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/StoredRights.h"
 #include "support/RightsTable.h"
 
 using namespace testing_hvx;
@@ -206,8 +207,7 @@ TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
     // The right is asked as the users row holds it at the press: withdrawn
     // there while the operator stays logged in, the press is refused; given
     // back there alone (the login's copy without it), the press writes.
-    QString& copy = win->session.SecureString;
-    const QString asLoggedIn = copy;
+    const QString asLoggedIn = loginCopy(win->session);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         storeRights(win->session.userId, k.withdrawn, false);
@@ -218,12 +218,12 @@ TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
         EXPECT_EQ(k.probe(), before);
         EXPECT_TRUE(dialogs.messages.contains(k.refusal)) << dialogs.messages.join(QLatin1Char('|')).toStdString();
         storeRights(win->session.userId, k.withdrawn, true);
-        for (int i : k.withdrawn) copy[i] = QLatin1Char('0');
+        for (int i : k.withdrawn) setInLoginCopy(win->session, i, false);
         dialogs.messages.clear();
         k.arrange();
         k.act();
         EXPECT_GT(k.probe(), before) << dialogs.messages.join(QLatin1Char('|')).toStdString();
-        copy = asLoggedIn;
+        win->session.SecureString = asLoggedIn;
     }
 }
 

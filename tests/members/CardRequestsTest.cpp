@@ -1,3 +1,4 @@
+#include "support/StoredRights.h"
 #include "RecordsFixture.h"
 #include "members/CardRequests.h"
 
@@ -116,8 +117,8 @@ TEST_F(CardRequestsTest, APaidRequestTakesTheBranchsNextCardReceipt) {
 
 TEST_F(CardRequestsTest, APaidRequestIsRefusedWithoutTheReceiptRightOrABranchRow) {
     Session noRight = s;
-    noRight.SecureString[7] = QLatin1Char('0');
-    storedAs(noRight, noRight.SecureString);
+    setInLoginCopy(noRight, 7, false);
+    storedAs(noRight, loginCopy(noRight));
     Session nowhere = s;
     nowhere.UserBranch = QStringLiteral("Nowhere");
     EXPECT_EQ(cardrequests::requestPaid(db(), noRight, QStringLiteral("00001234"), QStringLiteral("50")).refused, Refusal::NoRight);

@@ -1,3 +1,4 @@
+#include "support/StoredRights.h"
 #include "RecordsFixture.h"
 #include "members/DocRequests.h"
 
@@ -40,8 +41,8 @@ TEST_F(DocRequestsTest, ARequestWritesTheRequestAndItsNumberedFeeReceipt) {
 
 TEST_F(DocRequestsTest, RefusedWithoutTheReceiptRightOrABranchRow) {
     Session noRight = s;
-    noRight.SecureString[7] = QLatin1Char('0');
-    storedAs(noRight, noRight.SecureString);
+    setInLoginCopy(noRight, 7, false);
+    storedAs(noRight, loginCopy(noRight));
     Session nowhere = s;
     nowhere.UserBranch = QStringLiteral("Nowhere");
     EXPECT_EQ(docrequests::take(db(), noRight, QStringLiteral("00001234")).refused, docrequests::Refusal::NoRight);

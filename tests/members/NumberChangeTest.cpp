@@ -2,6 +2,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include "support/StoredRights.h"
 #include "RecordsFixture.h"
 #include "members/NumberChange.h"
 #include "shared/Files.h"
@@ -182,8 +183,8 @@ TEST_F(NumberChangeTest, RefusalsChangeNothing) {
     Session other = s;
     other.databasename = QStringLiteral("kep");
     Session noRight = s;
-    noRight.SecureString[4] = QLatin1Char('0');
-    storedAs(noRight, noRight.SecureString);
+    setInLoginCopy(noRight, 4, false);
+    storedAs(noRight, loginCopy(noRight));
     struct Case {
         const Session* session;
         QString number;

@@ -1,3 +1,4 @@
+#include "support/StoredRights.h"
 #include "RecordsFixture.h"
 #include "members/Post.h"
 
@@ -71,7 +72,7 @@ TEST_F(PostTest, SentHandedOverReturnedAndScanned) {
     EXPECT_EQ(back.scanby, QStringLiteral("John Smith"));
     EXPECT_TRUE(back.formbackdate.isValid() && back.scandate.isValid());
     EXPECT_TRUE(post::waiting(back));
-    QString stored = s.SecureString;
+    QString stored = loginCopy(s);
     stored[77] = QLatin1Char('0');
     s.storedRights = [&] { return stored; };
     EXPECT_EQ(post::mayMark(s), QStringLiteral("the right \"Post Back\" is not granted"));

@@ -1,3 +1,4 @@
+#include "support/StoredRights.h"
 #include "RecordsFixture.h"
 
 namespace testing_hvx {
@@ -8,7 +9,7 @@ void RecordsTest::SetUp() {
     s.UserBranch = QStringLiteral("Borelo");
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
     s.SecureString = QString(145, QLatin1Char('1'));
-    storedAs(s, s.SecureString);
+    storedAs(s, loginCopy(s));
     s.databasename = QStringLiteral("pelcora");
 }
 

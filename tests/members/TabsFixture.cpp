@@ -1,3 +1,4 @@
+#include "support/StoredRights.h"
 #include "TabsFixture.h"
 
 #include "platform/sysinfo/SysInfo.h"
@@ -11,7 +12,7 @@ void TabsTest::SetUp() {
     s.UserBranch = QStringLiteral("Borelo");
     s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
     s.SecureString = QString(145, QLatin1Char('1'));
-    storedAs(s, s.SecureString);
+    storedAs(s, loginCopy(s));
     s.loggedIn = true;
 }
 

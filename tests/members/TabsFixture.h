@@ -33,8 +33,8 @@ protected:
     void refuse(int index) { setRight(index, false); }
     void grant(int index) { setRight(index, true); }
     void setRight(int index, bool on) {
-        s.SecureString[index] = on ? QLatin1Char('1') : QLatin1Char('0');
-        storedAs(s, s.SecureString);
+        setInLoginCopy(s, index, on);
+        storedAs(s, loginCopy(s));
     }
 
     Session s;

@@ -15,7 +15,7 @@ protected:
         s.UserBranch = QStringLiteral("Borelo");
         s.mymac = QStringLiteral("AA-BB-CC-DD-EE-01");
         s.SecureString = QString(145, QLatin1Char('1'));
-        storedAs(s, s.SecureString);
+        storedAs(s, loginCopy(s));
     }
     // One row; the values follow the columns.
     void insert(const QString& table, const QStringList& columns, const db::Params& values) {

@@ -5,6 +5,7 @@
 #include "BankingFixture.h"
 #include "payments/Deposit.h"
 #include "platform/pdf/Pdf.h"
+#include "support/StoredRights.h"
 #include "support/Race.h"
 
 using namespace testing_hvx;
@@ -255,11 +256,11 @@ TEST_F(DepositTest, ListsConfirmationAndNotes) {
     EXPECT_EQ(refs(QStringLiteral("Head Office"), false).first(), QStringLiteral("%1:Castry").arg(ref + 1));   // newest first
     EXPECT_TRUE(refs(QStringLiteral("Head Office"), true).isEmpty());
 
-    s.SecureString[132] = QLatin1Char('0');
-    storedAs(s, s.SecureString);
+    setInLoginCopy(s, 132, false);
+    storedAs(s, loginCopy(s));
     EXPECT_EQ(deposits::setStatus(db(), s, ref, QStringLiteral("Done")), deposits::Refusal::NoAccepting);
-    s.SecureString[132] = QLatin1Char('1');
-    storedAs(s, s.SecureString);
+    setInLoginCopy(s, 132, true);
+    storedAs(s, loginCopy(s));
     s.UserName = QStringLiteral("Head Clerk");
     EXPECT_EQ(deposits::setStatus(db(), s, ref, QStringLiteral("Done")), deposits::Refusal::None);
     s.UserName = QStringLiteral("Second Clerk");

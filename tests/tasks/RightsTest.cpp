@@ -18,6 +18,7 @@
 #include "platform/pdf/Pdf.h"
 #include "shared/Files.h"
 #include "shared/Session.h"
+#include "support/StoredRights.h"
 #include "support/Cups.h"
 #include "tasks/MyIdeas.h"
 #include "tasks/NewTaskPanel.h"
@@ -48,7 +49,7 @@ protected:
         return r.empty() ? QString() : r.first().str(0);
     }
     QString taskCol(int id, const char* col) { return one(QStringLiteral("select %1 from tasks where tranid = ?").arg(QLatin1String(col)), {id}); }
-    void setRight(int index, bool granted) { win->session.SecureString[index] = granted ? QLatin1Char('1') : QLatin1Char('0'); }
+    void setRight(int index, bool granted) { setInLoginCopy(win->session, index, granted); }
     // A right withdrawn or granted in the users row while the operator stays
     // logged in: the press asks the row, not the login's copy.
     void storeRight(int index, bool granted) { storeRights(win->session.userId, {index}, granted); }

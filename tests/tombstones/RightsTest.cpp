@@ -11,6 +11,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <functional>
 
+#include "support/StoredRights.h"
 #include "TombFixture.h"
 #include "members/Api.h"
 #include "platform/print/Printers.h"
@@ -196,14 +197,14 @@ TEST_F(RightsTest, EveryWritingButtonAsksAtTheClick) {
             }
             c.ready(t, id);
             Session& s = win->session;
-            const QString rights = s.SecureString, name = s.UserName;
+            const QString rights = loginCopy(s), name = s.UserName;
             std::vector<int> taken;
             if (c.right >= 0) taken.push_back(c.right);
             for (int r : alsoTaken.value(c.right)) taken.push_back(r);
             if (!may && c.right < 0) s.UserName = QStringLiteral("Tomb Clerk");
             if (!may) storeRights(s.userId, taken, false);
             else
-                for (int r : taken) s.SecureString[r] = QLatin1Char('0');
+                for (int r : taken) setInLoginCopy(s, r, false);
             QString sql = c.state;
             sql.replace(QStringLiteral(":id"), QString::number(id));
             const QString before = one(sql);
