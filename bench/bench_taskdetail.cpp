@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     TaskSearchPanel& search = *w.get<TaskSearchPanel>();
     TaskReportsPanel& rep = *w.get<TaskReportsPanel>();
     MyIdeasPanel& ideas = *w.get<MyIdeasPanel>();
-    w.session.SecureString[82] = QLatin1Char('0');   // every report, not only the operator's own
+    // Every report, not only the operator's own: the right as the users row holds it.
+    admin.exec(QStringLiteral("update users set LidNo = insert(LidNo, 83, 1, '0') where tranid = ?"), {w.session.userId});
     taskman.Open1Click();
     tasks::loadAssignees(w, taskman);
     const QString id = admin.query(QStringLiteral("select tranid from tasks where description = 'Bench detail'")).first().str(u"tranid");
