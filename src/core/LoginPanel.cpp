@@ -214,6 +214,7 @@ void LoginPanel::refuse(const QString& message, const QString& auditText) {
 
 bool LoginPanel::takeLogin(bool lastLog) {
     const QString& mac = w.session.mymac;
+    const db::Keyless login(db::keyless::LoginState);
     return w.db().exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ?") +
                            (lastLog ? QStringLiteral(", lastlog = current_timestamp") : QString()) +
                            QStringLiteral(" where tranid = ? and (LoggedOn = 'N' or LastMac = ? or LastMac = ?)"),

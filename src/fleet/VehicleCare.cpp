@@ -67,6 +67,13 @@ void VehiclePan::buildCareTabs() {
                      {{QStringLiteral("vehwhen"), QStringLiteral("Netstar Test"), fleet::stampValue},
                       {QStringLiteral("vehres"), QStringLiteral("Result")},
                       {QStringLiteral("servcom"), QStringLiteral("Notes")}}};
+    unitReplace_.row = {QStringLiteral("vehevent"),
+                        QStringLiteral("tranid"),
+                        {{QStringLiteral("vehwhen"), QStringLiteral("Replace Unit"), fleet::stampValue},
+                         {QStringLiteral("ordnr"), QStringLiteral("Order Nr")},
+                         {QStringLiteral("irnr"), QStringLiteral("IR Nr")},
+                         {QStringLiteral("servtyp"), QStringLiteral("Unit has been replaced")},
+                         {QStringLiteral("servcom"), QStringLiteral("Notes")}}};
     // --- tracking unit ---
     QWidget* n = TabSheet14;
     Edit344 = field(n, "Edit344", QStringLiteral("Netstar System :"), 120, 8, 160);
@@ -1038,6 +1045,7 @@ void VehiclePan::Button258Click() {
     w.session.touch();
     if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
     Label2366->clear();
+    unitReplace_.close();
     Panel109->show();
     Panel109->raise();
 }
@@ -1052,19 +1060,23 @@ void VehiclePan::Button260Click() {
                             QStringLiteral("The tracking unit replacement")))
             return;
         if (Label2366->text().isEmpty()) {
-            db::inSave(c, [&] {
+            const QDate when = dateOf(dt120);
+            const QStringList form = {NewReg->text(), fleet::dayText(when), Memo22->toPlainText(), Edit664->text(), Edit476->text(), replaced};
+            const fleet::Added a = fleet::add(w, added_[Button260], QStringLiteral("The tracking unit replacement"), form, [&](db::Connection& c) {
                 fleet::updateVehicle(c, key(), {{"netbatcomp", replaced}, {"netbatdone", w.session.UserName}, {"netbatwhen", {}, true}});
                 fleet::insert(c, "vehevent",
-                              {{"vehreg", NewReg->text()}, {"vehwhat", code::UnitReplaced}, {"vehwhen", fleet::date(dateOf(dt120))},
-                               {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", QStringLiteral("Replaced")},
-                               {"servcom", Memo22->toPlainText()}, {"irnr", Edit664->text()}, {"ordnr", Edit476->text()}, {"servtyp", replaced}});
+                              {{"vehreg", form[0]}, {"vehwhat", code::UnitReplaced}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
+                               {"nowdate", {}, true}, {"vehres", QStringLiteral("Replaced")}, {"servcom", form[2]}, {"irnr", form[3]},
+                               {"ordnr", form[4]}, {"servtyp", replaced}});
             });
+            if (a != fleet::Added::Saved) return;
         } else {
-            db::inSave(c, [&] {
-                fleet::updateEvent(c, Label2366->text().toLongLong(),
-                                   {{"vehwhen", fleet::date(dateOf(dt120))}, {"servcom", Memo22->toPlainText()}, {"irnr", Edit664->text()},
-                                    {"ordnr", Edit476->text()}, {"servtyp", replaced}});
-            });
+            // A correction writes only what was changed on the form, over a replacement it shows whole.
+            if (!unitReplace_.isOpen()) return fleet::noneOpen(QStringLiteral("The tracking unit replacement"));
+            const fleet::Edited r = fleet::saveEdit(w, unitReplace_, unitReplaceForm(),
+                                                    QStringLiteral("Tracking unit replacement %1").arg(Label2366->text()), QStringLiteral("Save"));
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the tracking unit replacement is as it was."));
         }
         Panel109->hide();
     });
@@ -1085,6 +1097,14 @@ void VehiclePan::Button505Click() {
     Button507->setEnabled(true);
     Panel159->show();
     Panel159->raise();
+}
+
+edits::Values VehiclePan::unitReplaceForm() const {
+    return {{QStringLiteral("vehwhen"), fleet::dayText(dateOf(dt120))},
+            {QStringLiteral("ordnr"), Edit476->text()},
+            {QStringLiteral("irnr"), Edit664->text()},
+            {QStringLiteral("servtyp"), CheckBox397->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
+            {QStringLiteral("servcom"), Memo22->toPlainText()}};
 }
 
 edits::Values VehiclePan::unitTestForm() const {
@@ -1133,6 +1153,7 @@ void VehiclePan::sg40SelectCell(int, int row) {
         const db::Result r = w.db().query(QStringLiteral("select * from vehevent where tranid = ?"), {sg40->cell(3, row).toLongLong()});
         // The test panel corrects only a test it shows whole.
         unitTest_.close();
+        unitReplace_.close();
         Button507->setEnabled(false);
         if (r.empty()) return;
         const db::Row& e = r.first();
@@ -1142,6 +1163,7 @@ void VehiclePan::sg40SelectCell(int, int row) {
             Edit664->setText(e.str(u"irnr"));
             CheckBox397->setChecked(e.str(u"servtyp") == QLatin1String("Y"));
             Memo22->setPlainText(e.str(u"servcom"));
+            unitReplace_.opened(e.toInt(u"tranid"), e, unitReplaceForm());
             Panel109->show();
             Panel109->raise();
         } else if (e.str(u"vehwhat") == code::UnitTested) {

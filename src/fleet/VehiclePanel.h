@@ -386,11 +386,12 @@ private:
     void addGridRow(ui::StringGrid& g, const QStringList& cells, const QVector<int>& cols);
     QString member() const;
     // The journal rows opened for correction: a tyre repair, a unit test.
-    fleet::RowEditor tyreRepair_, unitTest_;
+    fleet::RowEditor tyreRepair_, unitTest_, unitReplace_;
     // By its button: a press adding rows whose outcome stayed unknown.
     std::map<const QObject*, fleet::NewRows> added_;
     // A wheel alignment or balancing from the tyre repair panel.
     void wheelEvent(QPushButton* button, const QString& what, const QString& vehwhat, const QDate& when);
     edits::Values tyreRepairForm() const;
     edits::Values unitTestForm() const;
+    edits::Values unitReplaceForm() const;
 };

@@ -22,6 +22,7 @@
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -491,10 +492,9 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
         repriced.emplace_back(i, current);
     }
     if (sets.isEmpty()) return;
-    db::inSave(w.db(), [&] {
-        w.db().exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where mainpol = ?"),
-                    values << CurrentMem->text());
-    });
+    const db::Keyless repricing(db::keyless::Repricing);
+    w.db().exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where mainpol = ?"),
+                values << CurrentMem->text());
     for (const auto& [i, current] : repriced) slotPremiums[i]->setText(current);
 }
 

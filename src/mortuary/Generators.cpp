@@ -174,10 +174,12 @@ qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlon
         });
     }
     // A request may change only while it is undecided and open.
-    const quint64 n = c.exec(QStringLiteral("update genevent set quan = ?, starttime = current_timestamp, gennote = ?, genuser = ? "
-                                            "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' "
-                                            "and (echdone is null or echdone = 'No')"),
-                             {quan, where, s.UserName, key});
+    const quint64 n = db::inSave(c, [&] {
+        return c.exec(QStringLiteral("update genevent set quan = ?, starttime = current_timestamp, gennote = ?, genuser = ? "
+                                     "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' "
+                                     "and (echdone is null or echdone = 'No')"),
+                      {quan, where, s.UserName, key});
+    });
     return n == 1 ? key : 0;
 }
 

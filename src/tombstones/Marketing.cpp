@@ -30,7 +30,7 @@ Mark markByKey(db::Connection& c, qlonglong tranid) {
 
 bool addNote(db::Connection& c, qlonglong tranid, const QString& header, const QString& note, bool dontPhone) {
     if (note.isEmpty()) {
-        if (dontPhone) c.exec(QStringLiteral("update tombmark set dontphone = '1' where tranid = ?"), {tranid});
+        if (dontPhone) db::inSave(c, [&] { c.exec(QStringLiteral("update tombmark set dontphone = '1' where tranid = ?"), {tranid}); });
         return true;
     }
     // Prepended, so a second send after a lost answer would add it twice: keyed.

@@ -321,11 +321,11 @@ TEST_F(VotesTest, EachVoteAsksTheUsersRowAsItStands) {
     auto cast = [&](int n) {
         return qlonglong(count(QStringLiteral("select count(*) from branchchanges where tranid = ? and vote%1 is not null").arg(n), {name}));
     };
-    const QString noRight = QStringLiteral("You have no voting right");
+    const QString noRight = QStringLiteral("is not granted");
     const std::vector<RightCase> cases = {
-        {"vote 1", {116}, noRight, [&] { votedAs("Mary Head"); }, [&] { d->accept[0]->click(); }, [&] { return cast(1); }, d->voteWhy[0]},
-        {"vote 2", {117}, noRight, [&] { votedAs("Peter Head"); }, [&] { d->accept[1]->click(); }, [&] { return cast(2); }, d->voteWhy[1]},
-        {"vote 3", {118}, noRight, [&] { votedAs("Sara Head"); }, [&] { d->accept[2]->click(); }, [&] { return cast(3); }, d->voteWhy[2]},
+        {"vote 1", {116}, noRight, [&] { votedAs("Mary Head"); }, [&] { d->accept[0]->click(); }, [&] { return cast(1); }, d->DetailMessage},
+        {"vote 2", {117}, noRight, [&] { votedAs("Peter Head"); }, [&] { d->accept[1]->click(); }, [&] { return cast(2); }, d->DetailMessage},
+        {"vote 3", {118}, noRight, [&] { votedAs("Sara Head"); }, [&] { d->accept[2]->click(); }, [&] { return cast(3); }, d->DetailMessage},
         {"contact step", {118}, noRight,
          [&] {
              votedAs("Sara Head");
@@ -335,7 +335,7 @@ TEST_F(VotesTest, EachVoteAsksTheUsersRowAsItStands) {
              d->current[6]->setText(QStringLiteral("0830000000"));
          },
          [&] { d->Button536->click(); },
-         [&] { return qlonglong(count(QStringLiteral("select count(*) from lededata where opmaak = '0830000000'"))); }, d->ContactLine},
+         [&] { return qlonglong(count(QStringLiteral("select count(*) from lededata where opmaak = '0830000000'"))); }, d->DetailMessage},
     };
     eachPressAsksTheRow(s, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(s.userId, r, on); }, cases);
 }

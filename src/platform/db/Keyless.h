@@ -17,6 +17,7 @@ enum Why {
     PayrollListHold,
     AuditTrail,
     ProcedureRead,
+    Repricing,
     Count
 };
 
@@ -40,6 +41,9 @@ inline constexpr std::array<Reason, Count> reasons{{
     {ProcedureRead, "ProcedureRead",
      "a stored procedure called with nothing to write, only for what it lists (the stocktake's list, asked without "
      "counts): a call that writes nothing cannot write twice"},
+    {Repricing, "Repricing",
+     "a member's opening writes back the premiums its additional policies have now: it sets each to the value read, so a "
+     "second opening sets the same, and a key would cost an opening two round trips for nothing"},
 }};
 
 // Every entry has its reason, in the enum's order.
