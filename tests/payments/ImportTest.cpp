@@ -4,6 +4,7 @@
 // the database refuses half-way.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <atomic>
 
@@ -1144,6 +1145,204 @@ TEST_F(ImportReadAheadTest, AFaultInTheWriteThatEndsTheImportRecordsTheEndOnce) 
         EXPECT_EQ(row.str(u"resultfile"), QDir::toNativeSeparators(out.resultFile));
         EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), 1);
         EXPECT_EQ(lastAudit().member, QStringLiteral("00000001"));
+    }
+}
+
+// Three groups of two payments, posted by a run the server is lost to at a
+// chosen statement; the operator presses again (and continues) until the
+// import is done, as the Import panel lets them.
+class ImportOutageTest : public ImportTest {
+protected:
+    static constexpr int kPayments = 6;
+    // The file of the kind, its members on file with their debit- and stop-order records.
+    QString threeGroups(Kind k) {
+        QStringList text = k == Kind::DebitOrders ? QStringList{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")}
+                                                  : QStringList{QStringLiteral("HEADER ONE"), QStringLiteral("HEADER TWO")};
+        for (int i = 1; i <= kPayments; ++i) {
+            const QString no = QStringLiteral("0000400%1").arg(i);
+            if (!count(QStringLiteral("select count(*) from lededata where lidno = ?"), {no})) {
+                policy({no, 100, QStringLiteral("2024/3/31")});
+                debitOrder(no, QStringLiteral("DOE J"));
+            }
+            text << (k == Kind::DebitOrders ? debitLine(no, QStringLiteral("DOE J"), QStringLiteral("10000"), QStringLiteral("Successful"))
+                                            : stopLine(QString::number(4000 + i), QStringLiteral("0100"), QStringLiteral("DOE J")));
+        }
+        return file(text);
+    }
+    static imports::Options groups() {
+        imports::Options o;
+        o.linesPerTransaction = 2;
+        return o;
+    }
+    // Nothing of an import on file, and no result file.
+    void fresh() {
+        db().faults = nullptr;
+        db().ensureConnected();
+        for (const char* t : {"lidkwit", "payimport", "payimportline", "payimportgroup"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec(QStringLiteral("update lededata set bettot = '2024/3/31'"));
+        db().exec(QStringLiteral("update branch set nextrec = 70 where branchname = 'Borelo'"));
+        QDir(reports).removeRecursively();
+    }
+    // Presses Start until the import is done (a refusal names the import
+    // done): after a stop or an error the connection is back, and the run
+    // is continued. The outcomes, an error as a stop.
+    std::vector<Outcome> untilDone(Kind k, const QString& path, const imports::Options& first) {
+        std::vector<Outcome> runs;
+        for (int press = 0; press < 4; ++press) {
+            imports::Options o = press ? groups() : first;
+            o.resume = press > 0;
+            try {
+                db().ensureConnected();
+                runs.push_back(run(k, path, o));
+            } catch (const db::Error& e) {
+                Outcome said;
+                said.status = Outcome::Status::Stopped;
+                said.message = e.message();
+                runs.push_back(said);
+            }
+            db().faults = nullptr;
+            if (runs.back().status == Outcome::Status::Done || runs.back().status == Outcome::Status::Refused) break;
+        }
+        return runs;
+    }
+    // The result files, the import's counts and the receipts on file agree:
+    // each receipt on file once, named once across the result files, whose
+    // summaries add up to the import's successes.
+    void agree(int lines) {
+        db().ensureConnected();   // as the next press does
+        QMap<QString, int> named, onFile;
+        int summed = 0;
+        const QRegularExpression nr(QStringLiteral("Receipt Nr : (\\d+)$"));
+        for (const QString& f : QDir(reports).entryList({QStringLiteral("ImportResult*")}, QDir::Files)) {
+            for (const QString& l : ImportTest::lines(QDir(reports).filePath(f))) {
+                const auto m = nr.match(l);
+                if (m.hasMatch()) ++named[m.captured(1)];
+                if (l.startsWith(QLatin1String("Success : "))) summed += l.mid(10).toInt();
+            }
+        }
+        for (const db::Row& r : db().query(QStringLiteral("select KWITNO from lidkwit"))) ++onFile[r.str(u"KWITNO")];
+        auto listed = [](const QMap<QString, int>& m) {
+            QStringList out;
+            for (auto it = m.cbegin(); it != m.cend(); ++it) out << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+            return out;
+        };
+        QStringList once;
+        for (int i = 0; i < kPayments; ++i) once << QStringLiteral("%1 x1").arg(70 + i);
+        EXPECT_EQ(listed(onFile), once);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), kPayments);
+        EXPECT_EQ(listed(named), once);
+        EXPECT_EQ(summed, kPayments);
+        const db::Row row = db().query(QStringLiteral("select state, linesdone, success, unpaid, notfound, notcorrect, notsaved, repeated from payimport"))
+                                .first();
+        EXPECT_EQ(row.str(u"state"), QStringLiteral("done"));
+        EXPECT_EQ(row.toInt(u"linesdone"), lines);
+        EXPECT_EQ(row.toInt(u"success"), kPayments);
+        EXPECT_EQ(row.toInt(u"unpaid") + row.toInt(u"notfound") + row.toInt(u"notcorrect") + row.toInt(u"notsaved") + row.toInt(u"repeated"), 0);
+    }
+};
+
+// The server lost at every statement of a three-group run in turn: before
+// the statement reaches it, after it did the statement (its answer lost),
+// or after and staying out of reach until the run gave up. Pressed again
+// until done, every receipt is on file once, in one result file's lines
+// once, and counted once.
+TEST_F(ImportOutageTest, AConnectionLostAtAnyStatementEndsWithFilesCountsAndReceiptsAgreeing) {
+    const QString path = threeGroups(Kind::DebitOrders);
+    std::atomic<int> statements{0};
+    db().faults = [&](bool after, const QString&) {
+        if (!after) ++statements;
+        return false;
+    };
+    ASSERT_EQ(run(Kind::DebitOrders, path, groups()).status, Outcome::Status::Done);
+    db().faults = nullptr;
+    ASSERT_GE(statements, 6);
+    struct Mode {
+        const char* name;
+        bool after;   // the server did the statement, its answer lost
+        bool away;    // and nothing reaches it until the run ends
+    };
+    const Mode modes[] = {{"lost before", false, false}, {"answer lost", true, false}, {"answer lost, server away", true, true}};
+    for (const Mode& m : modes) {
+        for (int at = 1; at <= statements; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1 at statement %2").arg(QLatin1String(m.name)).arg(at).toStdString());
+            fresh();
+            std::atomic<int> seen{0};
+            std::atomic<bool> away{false};
+            db().faults = [&](bool after, const QString&) {
+                thread_local bool armed = false;
+                if (away) return !after;
+                if (!after && ++seen == at) {
+                    if (!m.after) return true;
+                    armed = true;
+                    return false;
+                }
+                if (after && armed) {
+                    armed = false;
+                    away = m.away;
+                    return true;
+                }
+                return false;
+            };
+            const std::vector<Outcome> runs = untilDone(Kind::DebitOrders, path, groups());
+            ASSERT_FALSE(runs.empty());
+            // Done; or found done, when the run that ended it never learnt so.
+            const Outcome& last = runs.back();
+            EXPECT_TRUE(last.status == Outcome::Status::Done || (last.earlier && last.earlier->finished)) << last.message.toStdString();
+            agree(9);
+        }
+    }
+}
+
+// Group 2's COMMIT answer lost and the server out of reach until the run
+// gives up: the run says what stands and that lines 6 to 7 are not known;
+// the continuation finds them posted and writes their lines before its own.
+TEST_F(ImportOutageTest, AGroupWhoseCommitAnswerWasLostWithTheServerAwayIsWrittenByTheContinuation) {
+    for (const Kind k : {Kind::DebitOrders, Kind::StopOrders}) {
+        SCOPED_TRACE(imports::kindText(k).toStdString());
+        fresh();
+        const QString path = threeGroups(k);
+        const int heads = k == Kind::DebitOrders ? 3 : 2;
+        const int lines = heads + kPayments;
+        std::atomic<int> commits{0};
+        std::atomic<bool> away{false};
+        db().faults = [&](bool after, const QString& sql) {
+            if (away) return !after;
+            if (after && sql.startsWith(QLatin1String("COMMIT")) && ++commits == 2) return away = true;
+            return false;
+        };
+        const Outcome first = run(k, path, groups());
+        away = false;
+        db().faults = nullptr;
+        ASSERT_EQ(first.status, Outcome::Status::Stopped);
+        const QString said = first.message.split(QLatin1Char('\n')).front();
+        EXPECT_EQ(said, QStringLiteral("The connection to the database was lost during the import. The first %1 of the file's %2 lines were dealt "
+                                       "with and stay posted (2 receipted). Whether lines %3 to %4 were posted could not be found out: "
+                                       "continuing the import finds out, and writes their results if they were. The import can be continued: "
+                                       "start it again with the same file once the database can be reached.")
+                            .arg(heads + 2)
+                            .arg(lines)
+                            .arg(heads + 3)
+                            .arg(heads + 4));
+        const QStringList before = ImportTest::lines(first.resultFile);
+        EXPECT_EQ(before.filter(QStringLiteral("Receipt Nr")).size(), 2) << before.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(before.contains(QStringLiteral("Import stopped : ") + said)) << before.join(QLatin1Char('\n')).toStdString();
+        db().ensureConnected();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 4);
+
+        imports::Options o = groups();
+        o.resume = true;
+        const Outcome next = run(k, path, o);
+        ASSERT_EQ(next.status, Outcome::Status::Done) << next.message.toStdString();
+        const QStringList after = ImportTest::lines(next.resultFile);
+        const qsizetype at = after.indexOf(QStringLiteral("Import continued from line %1 of %2.").arg(heads + 5).arg(lines));
+        ASSERT_GE(at, 0) << after.join(QLatin1Char('\n')).toStdString();
+        const QStringList numbers = after.mid(at + 2, 4);
+        ASSERT_EQ(numbers.size(), 4);
+        EXPECT_EQ(after[at + 1], QStringLiteral("Results of lines posted before, not written in a result file then:"));
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(numbers[i].endsWith(QStringLiteral("Receipt Nr : %1").arg(72 + i))) << numbers[i].toStdString();
+        EXPECT_EQ(after.mid(after.size() - 9), summary(4, 0, 0, 0));
+        EXPECT_EQ(next.counts.success, 4);
+        agree(lines);
     }
 }
 
