@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 #include <atomic>
 
@@ -1043,9 +1044,11 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         const char* sql;   // the statement met by the fault
         bool after;        // once the server did it (its answer lost), else before it is sent
         int group;         // of the group: 2 in the middle, 3 the last
+        bool away = false; // and nothing reaches the server until the run ends
     };
     const Case cases[] = {
         {"the COMMIT's answer lost", "COMMIT", true, 2},
+        {"the COMMIT's answer lost, the server away", "COMMIT", true, 2, true},
         {"the COMMIT lost on the way", "COMMIT", false, 2},
         {"the write's answer lost", "call import_write", true, 2},
         {"the last group's COMMIT answer lost", "COMMIT", true, 3},
@@ -1060,23 +1063,39 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         }
         const QString path = file(members());
         std::atomic<int> seen{0};
+        std::atomic<bool> away{false};
         db().faults = [&](bool after, const QString& sql) {
-            return after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == c.group;
+            if (away) return !after;
+            if (after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == c.group) return away = c.away, true;
+            return false;
         };
         Outcome o = run(Kind::DebitOrders, path, grouped());
+        away = false;
         db().faults = nullptr;
         EXPECT_GE(seen, c.group);
         int success = o.counts.success;
         int runs = 1;
+        QStringList said = lines(o.resultFile);
         if (o.status == Outcome::Status::Stopped) {
+            db().ensureConnected();
             imports::Options again = grouped();
             again.resume = true;
             o = run(Kind::DebitOrders, path, again);
             success += o.counts.success;
+            said += lines(o.resultFile);
             ++runs;
         }
         EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
         EXPECT_EQ(success, 1100);
+        // Every receipt named once across the result files.
+        QSet<QString> named;
+        for (const QString& l : std::as_const(said)) {
+            const qsizetype at = l.indexOf(QLatin1String("Receipt Nr : "));
+            if (at < 0) continue;
+            EXPECT_FALSE(named.contains(l.mid(at))) << l.toStdString();
+            named.insert(l.mid(at));
+        }
+        EXPECT_EQ(named.size(), 1100);
         EXPECT_EQ(o.counts.repeated, 0);
         EXPECT_EQ(receipts().size(), 1100);
         EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 1100);
@@ -1088,7 +1107,8 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         EXPECT_EQ(row.toInt(u"linesdone"), 1103);
         EXPECT_EQ(row.toInt(u"success"), 1100);
         EXPECT_EQ(row.toInt(u"unpaid") + row.toInt(u"notfound"), 0);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), runs);
+        // A run the server was away from at its end could not record it.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), runs - (c.away ? 1 : 0));
     }
 }
 
@@ -1256,6 +1276,7 @@ TEST_F(ImportOutageTest, AConnectionLostAtAnyStatementEndsWithFilesCountsAndRece
     ASSERT_EQ(run(Kind::DebitOrders, path, groups()).status, Outcome::Status::Done);
     db().faults = nullptr;
     ASSERT_GE(statements, 6);
+    RecordProperty("statements", int(statements));
     struct Mode {
         const char* name;
         bool after;   // the server did the statement, its answer lost
