@@ -1262,8 +1262,8 @@ protected:
 };
 
 // The server lost at every statement of a three-group run in turn: before
-// the statement reaches it, after it did the statement (its answer lost),
-// or after and staying out of reach until the run gave up. Pressed again
+// the statement reaches it or after it did the statement (its answer lost),
+// back at once or out of reach until the run gave up. Pressed again
 // until done, every receipt is on file once, in one result file's lines
 // once, and counted once.
 TEST_F(ImportOutageTest, AConnectionLostAtAnyStatementEndsWithFilesCountsAndReceiptsAgreeing) {
@@ -1282,7 +1282,10 @@ TEST_F(ImportOutageTest, AConnectionLostAtAnyStatementEndsWithFilesCountsAndRece
         bool after;   // the server did the statement, its answer lost
         bool away;    // and nothing reaches it until the run ends
     };
-    const Mode modes[] = {{"lost before", false, false}, {"answer lost", true, false}, {"answer lost, server away", true, true}};
+    const Mode modes[] = {{"lost before", false, false},
+                          {"lost before, server away", false, true},
+                          {"answer lost", true, false},
+                          {"answer lost, server away", true, true}};
     for (const Mode& m : modes) {
         for (int at = 1; at <= statements; ++at) {
             SCOPED_TRACE(QStringLiteral("%1 at statement %2").arg(QLatin1String(m.name)).arg(at).toStdString());
@@ -1293,7 +1296,7 @@ TEST_F(ImportOutageTest, AConnectionLostAtAnyStatementEndsWithFilesCountsAndRece
                 thread_local bool armed = false;
                 if (away) return !after;
                 if (!after && ++seen == at) {
-                    if (!m.after) return true;
+                    if (!m.after) return away = m.away, true;
                     armed = true;
                     return false;
                 }
