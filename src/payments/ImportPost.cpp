@@ -1028,11 +1028,11 @@ void Batch::write(db::Connection& c) {
     db::Result first;
     try {
         const bool claims = claimTo_ >= 0;
-        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
                          repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac,
                          claims ? QVariant(claimTo_) : QVariant(), claims ? QVariant(claimSaved_) : QVariant(),
-                         claims ? QVariant(kRepeatDays) : QVariant(), end, keptTo_, filed_, keptCounts(counts), keptVerdicts(verdicts)});
+                         claims ? QVariant(kRepeatDays) : QVariant(), end, keptTo_, keptCounts(counts), keptVerdicts(verdicts)});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import no counter")) throw NoCounter{};
         if (refusal(e, "hvx import busy")) throw Busy{};

@@ -78,12 +78,8 @@ public:
     // in its own transaction.
     void ending(const QString& resultFile, const QString& audit);
     // The write keeps the group's verdict lines and counts on file with it,
-    // as the lines up to `linesTo`, and lets go of those kept up to row
-    // `filed` (in the run's result file by now).
-    void keeping(int linesTo, qlonglong filed) {
-        keptTo_ = linesTo;
-        filed_ = filed;
-    }
+    // as the lines up to `linesTo`.
+    void keeping(int linesTo) { keptTo_ = linesTo; }
     // The group's row of verdict lines, once it is written.
     qlonglong groupRow() const { return groupRow_; }
     bool ends() const { return ends_; }
@@ -144,7 +140,7 @@ private:
     bool ends_ = false;
     QString resultFile_, audit_;
     int keptTo_ = 0;
-    qlonglong filed_ = 0, groupRow_ = 0;
+    qlonglong groupRow_ = 0;
 
     // Where a payment was posted before: line and import, as the verdict names it.
     struct Posted {

@@ -95,9 +95,9 @@ private:
     std::unique_ptr<files::SaveFile> f_;
 };
 
-// The last group row (payimportgroup) whose lines are in a result file,
-// by import, for the runs of this program that could not say so to the
-// database at their end: the next run of the import leaves those rows out.
+// The last group row (payimportgroup) whose lines are in a result file in
+// place, by import, for the runs of this program that could not say so to
+// the database at their end: the next run of the import leaves those rows out.
 struct Filed {
     std::mutex m;
     QHash<QString, qlonglong> rows;
@@ -220,9 +220,10 @@ private:
     void foundAfterEnd();
     bool openResult();
     QString importKey() const;
-    // Which groups' lines are in a result file is `told` to the database, or
-    // kept for the next run of the import in this program.
-    void remember(bool told);
+    // The group rows whose lines are in the result file, now in place, go
+    // (`on`: the database can be reached); when they cannot, the next run
+    // of the import in this program is told to leave them out.
+    void letGo(bool on);
     void endWith(detail::Batch& b, int to);
     void finish();
 
@@ -237,7 +238,8 @@ private:
     std::optional<ResultFile> trace_;
     QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
     bool ended_ = false;   // the end of the run was recorded with its last lines
-    qlonglong filed_ = 0;  // the last group row whose lines are in the result file
+    qlonglong filed_ = 0;  // the last group row whose lines are in the result file (ahead of it on file)
+    qlonglong filedBefore_ = 0;   // and of those, the last in an earlier run's file
     int unknownTo_ = 0;    // lines whose outcome could not be found out
     QString endAudit_;
     // A small file's lines as the hash read them, for the groups not to read them again.
@@ -520,7 +522,7 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
     }
     if (earlier) result_.write({QStringLiteral("Import continued from line %1 of %2.").arg(saved_ + 1).arg(out_.lines)});
     if (!before.empty()) {
-        result_.write({QStringLiteral("Results of lines posted before, not written in a result file then:")});
+        result_.write({QStringLiteral("Results of lines posted by an earlier run that could not record them as written:")});
         writeFound(before);
     }
     return true;
@@ -538,18 +540,28 @@ QString Run::importKey() const {
     return d.host + QLatin1Char(':') + QString::number(d.port) + QLatin1Char('/') + d.database + QLatin1Char('/') + QString::number(id_);
 }
 
-void Run::remember(bool told) {
+void Run::letGo(bool on) {
+    if (filed_ == 0) return;
+    bool told = false;
+    if (on) {
+        try {
+            c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"), {id_, filed_});
+            told = true;
+        } catch (const db::Error&) {
+            // Told to the next run of the import here instead.
+        }
+    }
     Filed& f = filedHere();
     const std::lock_guard<std::mutex> hold(f.m);
     if (told) f.rows.remove(importKey());
-    else if (filed_ > 0) f.rows.insert(importKey(), filed_);
+    else f.rows.insert(importKey(), filed_);
 }
 
 db::Result Run::foundRows() {
     {
         Filed& f = filedHere();
         const std::lock_guard<std::mutex> hold(f.m);
-        filed_ = f.rows.value(importKey(), 0);
+        filed_ = filedBefore_ = f.rows.value(importKey(), 0);
     }
     return c_.query(QStringLiteral("select tranid, first, counts, verdicts from payimportgroup where importid = ? and tranid > ? order by tranid"),
                     {id_, filed_});
@@ -585,12 +597,7 @@ void Run::foundAfterEnd() {
     out_.resultFile = result_.path();
     out_.message += QStringLiteral("\nThe results of its last lines, not written in a result file when they were posted, are in %1.")
                         .arg(QDir::toNativeSeparators(out_.resultFile));
-    try {
-        c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"), {id_, filed_});
-        remember(true);
-    } catch (const db::Error&) {
-        remember(false);
-    }
+    letGo(true);
 }
 
 void Run::learnt(detail::Batch& b, int to) {
@@ -622,7 +629,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
                 endWith(*planned, to);
-                planned->keeping(to, filed_);
+                planned->keeping(to);
                 planned->write(c_);
                 committing = true;
             });
@@ -688,7 +695,7 @@ Run::Ahead Run::postAhead(Group& g) {
         b.claimInWrite(g.lines, g.to, saved_, postedHere_);
         for (const Line& l : g.lines) b.post(l);
         endWith(b, g.to);
-        b.keeping(g.to, filed_);
+        b.keeping(g.to);
         b.write(x);
         committing = true;
         g.tx->commit();
@@ -749,7 +756,7 @@ void Run::notSaved(const Line& l, int to, const db::Error& e) {
             committing = false;
             b.claimInWrite({}, to, saved_, postedHere_);
             endWith(b, to);
-            b.keeping(to, filed_);
+            b.keeping(to);
             b.write(c_);
             committing = true;
         });
@@ -772,30 +779,27 @@ void Run::finish() {
     tail << summary(out_.counts);
     result_.write(tail);
     out_.linesDone = saved_;
-    // The counts went on file with each group; what is left is to say which
-    // groups' lines the result file holds, and how the run ended.
+    // The counts went on file with each group; what is left is how the run
+    // ended, and to let go of the groups' lines once they are in a file in
+    // place (else they stay on file for the next run of the import).
     const QString fileFault = result_.commit();
-    if (trace_) trace_->commit();
+    const QString traceFault = trace_ ? trace_->commit() : QString();
+    if (!fileFault.isEmpty()) filed_ = filedBefore_;
     const bool done = out_.status == Outcome::Status::Done;
-    auto letGoFiled = [this] { c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"), {id_, filed_}); };
+    bool reached = false;
     try {
         c_.ensureConnected(1000);   // asked only when it was not used a moment ago
-        if (ended_) {
-            // The end was recorded with the last lines.
-            if (filed_ > 0) letGoFiled();
-        } else {
+        // A run that ended with its last lines recorded the end with them.
+        if (!ended_)
             db::inTransaction(c_, [&] {
                 c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
                                        "resultfile = ? where tranid = ?"),
                         {done ? QStringLiteral("done") : QStringLiteral("stopped"), done ? QStringLiteral("done") : QStringLiteral("stopped"),
                          QDir::toNativeSeparators(out_.resultFile), id_});
-                if (filed_ > 0) letGoFiled();
                 audit::write(c_, s_, o_.member, QStringLiteral("Payment import completed."));
             });
-        }
-        remember(true);
+        reached = true;
     } catch (const db::Error& e) {
-        remember(false);
         // A run stopped by a lost connection has said so already.
         if (!ended_ && out_.status != Outcome::Status::Stopped) {
             out_.message = QStringLiteral("The lines dealt with stay posted, but the end of the import could not be recorded in the "
@@ -804,9 +808,12 @@ void Run::finish() {
             out_.status = Outcome::Status::Stopped;
         }
     }
+    letGo(reached);
+    auto tell = [this](const QString& text) { out_.message += (out_.message.isEmpty() ? QString() : QStringLiteral("\n")) + text; };
     if (!fileFault.isEmpty())
-        out_.message += (out_.message.isEmpty() ? QString() : QStringLiteral("\n")) +
-                        QStringLiteral("The lines dealt with stay posted, but the result file was not written: ") + fileFault;
+        tell(QStringLiteral("The lines dealt with stay posted, but the result file was not written: ") + fileFault +
+             QStringLiteral(" Starting the import again with the same file writes their results."));
+    if (!traceFault.isEmpty()) tell(QStringLiteral("The trace of the lines was not written: ") + traceFault);
 }
 
 }  // namespace

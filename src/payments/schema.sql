@@ -143,10 +143,11 @@ CREATE TABLE IF NOT EXISTS payimportline (
 
 -- A group of an import's lines as it went into the result file: its verdict
 -- lines (a JSON list; receipt numbers as offsets from `first`) and counts,
--- written in the group's own transaction. A run whose result file holds them
--- deletes them with its next group or at its end; those left were posted by
--- a run that never learnt so (its COMMIT's answer lost, the server gone), and
--- the next run of the import writes them into its own result file.
+-- written in the group's own transaction. The run deletes them once its
+-- result file holding them is in place; those left were posted by a run that
+-- never learnt so (its COMMIT's answer lost, the server gone) or never put
+-- its result file in place, and the next run of the import writes them into
+-- its own result file.
 CREATE TABLE IF NOT EXISTS payimportgroup (
   tranid BIGINT NOT NULL AUTO_INCREMENT,
   importid BIGINT NOT NULL,
@@ -401,15 +402,14 @@ END;
 -- claimed and read again the long way.
 -- The group's counts (p_counts: [success, unpaid, not found, not correct,
 -- not saved, repeated, not read]) are added to the import's, and its verdict
--- lines (p_verdicts) kept with them as a payimportgroup row up to p_lines_to;
--- the rows up to p_filed, whose lines are in the run's result file, go.
+-- lines (p_verdicts) kept with them as a payimportgroup row up to p_lines_to.
 -- The group that ends the run (p_end not null) records the import finished
 -- in the same transaction: p_end holds the result file and the audit row as
 -- audit::row gives it.
 -- The answer is the first number taken and the group's row.
 CREATE PROCEDURE import_write(IN p_import BIGINT, IN p_branch VARCHAR(60), IN p_taken BIGINT, IN p_moved LONGTEXT, IN p_repriced LONGTEXT,
     IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT,
-    IN p_end LONGTEXT CHARACTER SET utf8mb4, IN p_lines_to INT, IN p_filed BIGINT, IN p_counts VARCHAR(200),
+    IN p_end LONGTEXT CHARACTER SET utf8mb4, IN p_lines_to INT, IN p_counts VARCHAR(200),
     IN p_verdicts LONGTEXT CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_first BIGINT DEFAULT NULL;
@@ -471,7 +471,6 @@ BEGIN
       amount TEXT PATH '$[3]', descr TEXT PATH '$[4]', method TEXT PATH '$[5]', premium TEXT PATH '$[6]', company TEXT PATH '$[7]',
       plan TEXT PATH '$[8]', insurer TEXT PATH '$[9]', until TEXT PATH '$[10]', ii TEXT PATH '$[11]', payer TEXT PATH '$[12]',
       rel TEXT PATH '$[13]', card TEXT PATH '$[14]')) j;
-  DELETE FROM payimportgroup WHERE importid = p_import AND tranid <= p_filed;
   INSERT INTO payimportgroup (importid, linesto, first, counts, verdicts) VALUES (p_import, p_lines_to, v_first, p_counts, p_verdicts);
   SET v_group = LAST_INSERT_ID();
   SELECT v_first AS first, v_group AS grouprow;

@@ -1362,7 +1362,7 @@ TEST_F(ImportOutageTest, AGroupWhoseCommitAnswerWasLostWithTheServerAwayIsWritte
         ASSERT_GE(at, 0) << after.join(QLatin1Char('\n')).toStdString();
         const QStringList numbers = after.mid(at + 2, 4);
         ASSERT_EQ(numbers.size(), 4);
-        EXPECT_EQ(after[at + 1], QStringLiteral("Results of lines posted before, not written in a result file then:"));
+        EXPECT_EQ(after[at + 1], QStringLiteral("Results of lines posted by an earlier run that could not record them as written:"));
         for (int i = 0; i < 4; ++i) EXPECT_TRUE(numbers[i].endsWith(QStringLiteral("Receipt Nr : %1").arg(72 + i))) << numbers[i].toStdString();
         EXPECT_EQ(after.mid(after.size() - 9), summary(4, 0, 0, 0));
         EXPECT_EQ(next.counts.success, 4);
