@@ -579,23 +579,23 @@ void Run::foundAfterEnd() {
     const db::Result rows = foundRows();
     if (rows.empty()) return;
     if (!openResult()) {
-        out_.message += QStringLiteral("\nThe results of its last lines, not written in a result file when they were posted, could not be "
-                                       "written either: ") +
+        out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted could not be "
+                                       "written now either: ") +
                         result_.commit();
         return;
     }
-    result_.write({QStringLiteral("Results of the last lines of this import, not written in a result file when they were posted:")});
+    result_.write({QStringLiteral("Results of lines of this import not written in a result file when they were posted:")});
     writeFound(rows);
     result_.write(summary(out_.counts));
     const QString fault = result_.commit();
     if (!fault.isEmpty()) {
-        out_.message += QStringLiteral("\nThe results of its last lines, not written in a result file when they were posted, could not be "
-                                       "written either: ") +
+        out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted could not be "
+                                       "written now either: ") +
                         fault;
         return;
     }
     out_.resultFile = result_.path();
-    out_.message += QStringLiteral("\nThe results of its last lines, not written in a result file when they were posted, are in %1.")
+    out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted are in %1.")
                         .arg(QDir::toNativeSeparators(out_.resultFile));
     letGo(true);
 }

@@ -15,6 +15,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
+#include "support/FileLimit.h"
 
 using namespace testing_hvx;
 using imports::Kind;
@@ -1368,6 +1369,39 @@ TEST_F(ImportOutageTest, AGroupWhoseCommitAnswerWasLostWithTheServerAwayIsWritte
         EXPECT_EQ(next.counts.success, 4);
         agree(lines);
     }
+}
+
+// A result file that cannot be put in place (the disk full) is told, never
+// as a database error: the import stands with its counts, and the next press
+// on the file writes the results of its lines into a file of their own, once.
+TEST_F(ImportOutageTest, AResultFileNotWrittenIsToldAndTheNextPressWritesItsLines) {
+    const QString path = threeGroups(Kind::DebitOrders);
+    Outcome first;
+    {
+        const FileSizeLimit full(200);
+        first = run(Kind::DebitOrders, path, groups());
+    }
+    EXPECT_EQ(first.status, Outcome::Status::Done);
+    EXPECT_TRUE(first.message.startsWith(QStringLiteral("The lines dealt with stay posted, but the result file was not written: ")))
+        << first.message.toStdString();
+    EXPECT_FALSE(QFile::exists(first.resultFile));
+    EXPECT_EQ(first.counts.success, kPayments);
+
+    const Outcome again = run(Kind::DebitOrders, path, groups());
+    EXPECT_EQ(again.status, Outcome::Status::Refused);
+    ASSERT_TRUE(again.earlier && again.earlier->finished);
+    EXPECT_TRUE(again.message.endsWith(QStringLiteral("The results of its lines not written in a result file when they were posted are in %1.")
+                                           .arg(QDir::toNativeSeparators(again.resultFile))))
+        << again.message.toStdString();
+    QStringList expected = {QStringLiteral("Results of lines of this import not written in a result file when they were posted:")};
+    for (int i = 1; i <= kPayments; ++i) expected << QStringLiteral("0000400%1 100 DOE J Import Receipt Nr : %2").arg(i).arg(69 + i);
+    EXPECT_EQ(lines(again.resultFile), expected + summary(kPayments, 0, 0, 0));
+    agree(9);
+
+    const Outcome third = run(Kind::DebitOrders, path, groups());
+    EXPECT_EQ(third.status, Outcome::Status::Refused);
+    EXPECT_TRUE(third.resultFile.isEmpty());
+    EXPECT_EQ(QDir(reports).entryList({QStringLiteral("ImportResult*")}, QDir::Files).size(), 1);
 }
 
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
