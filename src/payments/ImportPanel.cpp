@@ -240,4 +240,5 @@ void ImportPanel::importRun() {
     Label367->setVisible(out.status == Outcome::Status::Done);
     ImportSummary->setText(summaryText(out));
     if (out.status == Outcome::Status::Stopped) dialogs::error(out.message);
+    else if (!out.message.isEmpty()) dialogs::message(out.message);   // the result file not written
 }

@@ -537,9 +537,8 @@ void Batch::claimInWrite(const std::vector<Line>& lines, int to, int saved, cons
     }
 }
 
-void Batch::ending(const Counts& before, const QString& resultFile, const QString& audit) {
+void Batch::ending(const QString& resultFile, const QString& audit) {
     ends_ = true;
-    before_ = before;
     resultFile_ = resultFile;
     audit_ = audit;
 }
@@ -1019,31 +1018,60 @@ void Batch::write(db::Connection& c) {
         receipts.date(r.paidUntil, false) << r.ii << r.payerName << r.payerRel << r.cardused;
         receipts.close();
     }
-    // The end of the run: its counts with this group's, the result file and the audit row.
+    // The end of the run: the result file and the audit row.
     QVariant end;
     if (ends_) {
-        Counts n = before_;
-        n += counts;
         QJsonObject o = QJsonDocument::fromJson(audit_.toUtf8()).object();
-        o.insert(QStringLiteral("counts"), QJsonArray{n.success, n.unpaid, n.notFound, n.notCorrect, n.notSaved, n.repeated, n.notRead});
         o.insert(QStringLiteral("file"), resultFile_);
         end = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
     db::Result first;
     try {
         const bool claims = claimTo_ >= 0;
-        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        first = c.query(QStringLiteral("call import_write(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         {importId_, counterBranch(kind_, s_), taken_, moved.empty() ? QVariant() : QVariant(moved.text()),
                          repriced.empty() ? QVariant() : QVariant(repriced.text()), lines.text(), receipts.text(), s_.UserName, s_.mymac,
                          claims ? QVariant(claimTo_) : QVariant(), claims ? QVariant(claimSaved_) : QVariant(),
-                         claims ? QVariant(kRepeatDays) : QVariant(), end});
+                         claims ? QVariant(kRepeatDays) : QVariant(), end, keptTo_, keptCounts(counts), keptVerdicts(verdicts)});
     } catch (const db::Error& e) {
         if (refusal(e, "hvx import no counter")) throw NoCounter{};
         if (refusal(e, "hvx import busy")) throw Busy{};
         if (refusal(e, "hvx import moved")) throw Moved{};
         throw;
     }
+    if (!first.empty()) groupRow_ = first.first().toInt(u"grouprow");
     if (taken_ > 0) numbered(first.empty() ? 0 : first.first().toInt(u"first"));
+}
+
+// The marks of the numbers still to be taken are kept as a character JSON
+// writes escaped.
+constexpr QChar kKeptMark(0x1);
+
+QString keptVerdicts(const QStringList& verdicts) {
+    Json out;
+    for (const QString& v : verdicts) out << QString(v).replace(kMark, kKeptMark);
+    return out.text();
+}
+
+QStringList foundVerdicts(const QString& kept, qlonglong first) {
+    QStringList out;
+    for (const QJsonValue v : QJsonDocument::fromJson(kept.toUtf8()).array())
+        out << numberedText(v.toString().replace(kKeptMark, kMark), first);
+    return out;
+}
+
+QString keptCounts(const Counts& n) {
+    Json out;
+    for (int v : {n.success, n.unpaid, n.notFound, n.notCorrect, n.notSaved, n.repeated, n.notRead}) out << v;
+    return out.text();
+}
+
+Counts foundCounts(const QString& kept) {
+    const QJsonArray a = QJsonDocument::fromJson(kept.toUtf8()).array();
+    Counts n;
+    int* into[] = {&n.success, &n.unpaid, &n.notFound, &n.notCorrect, &n.notSaved, &n.repeated, &n.notRead};
+    for (qsizetype i = 0; i < a.size() && i < qsizetype(std::size(into)); ++i) *into[i] = a.at(i).toInt();
+    return n;
 }
 
 }  // namespace imports::detail

@@ -47,6 +47,13 @@ struct Prefetched {
     QHash<QString, db::Row> debitOrders, extra;   // by member number as keys compare
 };
 Prefetched prefetch(db::Connection& c, Kind kind, const std::vector<Line>& lines);
+
+// A group's verdict lines and counts as its write keeps them on file, and
+// back: the lines with their receipt numbers (`first` the first taken).
+QString keptVerdicts(const QStringList& verdicts);
+QStringList foundVerdicts(const QString& kept, qlonglong first);
+QString keptCounts(const Counts& n);
+Counts foundCounts(const QString& kept);
 // The kind's lines need such things.
 bool readsAside(Kind k);
 
@@ -67,10 +74,14 @@ public:
     // The lines the group posted (key: line), once it is written.
     void postedInto(QHash<QByteArray, int>& out) const;
     // The group ends the run: its write records the import finished, with
-    // the run's counts (`before`: those of the groups before it, its own
-    // added), the result file and the audit row (`audit`, as audit::row
-    // gives it), in its own transaction.
-    void ending(const Counts& before, const QString& resultFile, const QString& audit);
+    // the result file and the audit row (`audit`, as audit::row gives it),
+    // in its own transaction.
+    void ending(const QString& resultFile, const QString& audit);
+    // The write keeps the group's verdict lines and counts on file with it,
+    // as the lines up to `linesTo`.
+    void keeping(int linesTo) { keptTo_ = linesTo; }
+    // The group's row of verdict lines, once it is written.
+    qlonglong groupRow() const { return groupRow_; }
     bool ends() const { return ends_; }
     // Reads what the lines need: their policies (locked), debit orders,
     // additional policies and group members. `given`: the debit orders and
@@ -127,8 +138,9 @@ private:
     qlonglong taken_ = 0;
     int claimTo_ = -1, claimSaved_ = 0;   // claimed in the write when claimTo_ >= 0
     bool ends_ = false;
-    Counts before_;
     QString resultFile_, audit_;
+    int keptTo_ = 0;
+    qlonglong groupRow_ = 0;
 
     // Where a payment was posted before: line and import, as the verdict names it.
     struct Posted {

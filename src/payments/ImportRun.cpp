@@ -15,6 +15,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
+#include "shared/Files.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
 
@@ -43,11 +44,20 @@ bool connectionLost(const db::Error& e) { return (e.code() >= 2000 && e.code() <
 using detail::Busy;   // another workstation is importing the same file
 using detail::Moved;
 
+// Written whole when the run ends, or not at all: a file cut off half-way
+// would read as the results of fewer lines. A failure to write it is kept
+// and told at the end; the import goes on.
 class ResultFile {
 public:
     bool open(const QString& path) {
-        f_.setFileName(path);
-        return f_.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        path_ = path;
+        try {
+            f_ = std::make_unique<files::SaveFile>(path);
+        } catch (const files::FileError& e) {
+            failed_ = e.message;
+            return false;
+        }
+        return true;
     }
     static QByteArray encoded(const QStringList& lines) {
         qsizetype size = 0;
@@ -59,13 +69,43 @@ public:
     }
     void write(const QStringList& lines) { write(encoded(lines)); }
     void write(const QByteArray& encoded) {
-        f_.write(encoded);
-        f_.flush();
+        if (!f_) return;
+        try {
+            f_->write(encoded);
+        } catch (const files::FileError& e) {
+            failed_ = e.message;
+            f_.reset();
+        }
     }
-    QString path() const { return f_.fileName(); }
+    // Puts the file in its place; what went wrong, else nothing.
+    QString commit() {
+        if (f_) {
+            try {
+                f_->commit();
+            } catch (const files::FileError& e) {
+                failed_ = e.message;
+            }
+            f_.reset();
+        }
+        return failed_;
+    }
+    QString path() const { return path_; }
 private:
-    QFile f_;
+    QString path_, failed_;
+    std::unique_ptr<files::SaveFile> f_;
 };
+
+// The last group row (payimportgroup) whose lines are in a result file in
+// place, by import, for the runs of this program that could not say so to
+// the database at their end: the next run of the import leaves those rows out.
+struct Filed {
+    std::mutex m;
+    QHash<QString, qlonglong> rows;
+};
+Filed& filedHere() {
+    static Filed f;
+    return f;
+}
 
 QStringList summary(const Counts& n) {
     const int total = n.total();
@@ -154,17 +194,36 @@ private:
     }
     // What stands, and how to go on; the server's own text only as the detail.
     QString lostText(const db::Error& e) const {
-        const QString what =
+        QString what =
             saved_ == 0 ? QStringLiteral("The connection to the database was lost before the first line was posted.")
                         : QStringLiteral("The connection to the database was lost during the import. The first %1 of the file's %2 lines "
                                          "were dealt with and stay posted (%3 receipted).")
                               .arg(saved_)
                               .arg(out_.lines)
                               .arg(out_.counts.success);
+        if (unknownTo_ > saved_)
+            what += QStringLiteral(" Whether lines %1 to %2 were posted could not be found out: continuing the import finds out, "
+                                   "and writes their results if they were.")
+                        .arg(saved_ + 1)
+                        .arg(unknownTo_);
         return what + QStringLiteral(" The import can be continued: start it again with the same file once the database can be reached.") +
                QStringLiteral("\nDetails: ") + e.message();
     }
-    void claim(db::Connection& on, int to);
+    // The group stood: its lines go into the result file, its counts into the run's.
+    void learnt(detail::Batch& b, int to);
+    // The groups of this import posted by a run that never learnt so, and
+    // their lines into the result file, their counts into the run's.
+    db::Result foundRows();
+    void writeFound(const db::Result& rows);
+    // An import finished whose last group was posted by a run that never
+    // learnt so: its lines into a result file of their own.
+    void foundAfterEnd();
+    bool openResult();
+    QString importKey() const;
+    // The group rows whose lines are in the result file, now in place, go
+    // (`on`: the database can be reached); when they cannot, the next run
+    // of the import in this program is told to leave them out.
+    void letGo(bool on);
     void endWith(detail::Batch& b, int to);
     void finish();
 
@@ -179,6 +238,9 @@ private:
     std::optional<ResultFile> trace_;
     QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
     bool ended_ = false;   // the end of the run was recorded with its last lines
+    qlonglong filed_ = 0;  // the last group row whose lines are in the result file (ahead of it on file)
+    qlonglong filedBefore_ = 0;   // and of those, the last in an earlier run's file
+    int unknownTo_ = 0;    // lines whose outcome could not be found out
     QString endAudit_;
     // A small file's lines as the hash read them, for the groups not to read them again.
     std::vector<std::optional<Line>> read_;
@@ -423,6 +485,7 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
         if (earlier->earlier.finished || earlier->earlier.running || !o_.resume) {
             out_.earlier = earlier->earlier;
             out_.message = earlierText(earlier->earlier);
+            if (earlier->earlier.finished) foundAfterEnd();
             return false;
         }
         // Another copy of the same payments may have its lines elsewhere: it
@@ -442,11 +505,9 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
         }
     }
 
-    const QDateTime now = sysinfo::now();
-    const bool staff = kind_ == Kind::StaffPolicies;
-    QDir().mkpath(o_.reportsFolder);
-    if (!result_.open(resultFileName(o_.reportsFolder, staff ? QStringLiteral("staff_res_") : QStringLiteral("ImportResult"),
-                                     staff ? QStringLiteral(".csv") : QStringLiteral(".Txt"), now))) {
+    // Groups posted by a run that never learnt so are written with this run's lines.
+    const db::Result before = earlier ? foundRows() : db::Result();
+    if (!openResult()) {
         out_.message = QStringLiteral("The result file could not be written in %1. Nothing was imported.")
                            .arg(QDir::toNativeSeparators(o_.reportsFolder));
         c_.exec(QStringLiteral("update payimport set state = 'stopped' where tranid = ? and state = 'running'"), {id_});
@@ -460,16 +521,92 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
         if (!trace_->open(QDir(o_.reportsFolder).filePath(QStringLiteral("test11.txt")))) trace_.reset();
     }
     if (earlier) result_.write({QStringLiteral("Import continued from line %1 of %2.").arg(saved_ + 1).arg(out_.lines)});
+    if (!before.empty()) {
+        result_.write({QStringLiteral("Results of lines posted by an earlier run that could not record them as written:")});
+        writeFound(before);
+    }
     return true;
 }
 
-// Marks the lines up to `to` as dealt with, inside the lines' own
-// transaction, and that the run is alive; a run that finds another one ahead
-// of it stops.
-void Run::claim(db::Connection& on, int to) {
-    if (on.exec(QStringLiteral("update payimport set linesdone = ?, beat = current_timestamp where tranid = ? and linesdone = ?"),
-                {to, id_, saved_}) != 1)
-        throw Busy{};
+bool Run::openResult() {
+    const bool staff = kind_ == Kind::StaffPolicies;
+    QDir().mkpath(o_.reportsFolder);
+    return result_.open(resultFileName(o_.reportsFolder, staff ? QStringLiteral("staff_res_") : QStringLiteral("ImportResult"),
+                                       staff ? QStringLiteral(".csv") : QStringLiteral(".Txt"), sysinfo::now()));
+}
+
+QString Run::importKey() const {
+    const db::Settings& d = c_.settings();
+    return d.host + QLatin1Char(':') + QString::number(d.port) + QLatin1Char('/') + d.database + QLatin1Char('/') + QString::number(id_);
+}
+
+void Run::letGo(bool on) {
+    if (filed_ == 0) return;
+    bool told = false;
+    if (on) {
+        try {
+            c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"), {id_, filed_});
+            told = true;
+        } catch (const db::Error&) {
+            // Told to the next run of the import here instead.
+        }
+    }
+    Filed& f = filedHere();
+    const std::lock_guard<std::mutex> hold(f.m);
+    if (told) f.rows.remove(importKey());
+    else f.rows.insert(importKey(), filed_);
+}
+
+db::Result Run::foundRows() {
+    {
+        Filed& f = filedHere();
+        const std::lock_guard<std::mutex> hold(f.m);
+        filed_ = filedBefore_ = f.rows.value(importKey(), 0);
+    }
+    return c_.query(QStringLiteral("select tranid, first, counts, verdicts from payimportgroup where importid = ? and tranid > ? order by tranid"),
+                    {id_, filed_});
+}
+
+void Run::writeFound(const db::Result& rows) {
+    for (const db::Row& g : rows) {
+        result_.write(detail::foundVerdicts(g.str(u"verdicts"), g.isNull(u"first") ? 0 : g.toInt(u"first")));
+        out_.counts += detail::foundCounts(g.str(u"counts"));
+        filed_ = g.toInt(u"tranid");
+    }
+}
+
+void Run::foundAfterEnd() {
+    const db::Result rows = foundRows();
+    if (rows.empty()) return;
+    if (!openResult()) {
+        out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted could not be "
+                                       "written now either: ") +
+                        result_.commit();
+        return;
+    }
+    result_.write({QStringLiteral("Results of lines of this import not written in a result file when they were posted:")});
+    writeFound(rows);
+    result_.write(summary(out_.counts));
+    const QString fault = result_.commit();
+    if (!fault.isEmpty()) {
+        out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted could not be "
+                                       "written now either: ") +
+                        fault;
+        return;
+    }
+    out_.resultFile = result_.path();
+    out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted are in %1.")
+                        .arg(QDir::toNativeSeparators(out_.resultFile));
+    letGo(true);
+}
+
+void Run::learnt(detail::Batch& b, int to) {
+    result_.write(b.verdicts);
+    out_.counts += b.counts;
+    b.postedInto(postedHere_);
+    saved_ = to;
+    ended_ = b.ends();   // a run whose end went with these lines finished
+    filed_ = std::max(filed_, b.groupRow());
 }
 
 // Posts the lines together in one transaction; when the database refuses
@@ -481,8 +618,10 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
     bool claimFirst = false;
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
+        bool committing = false;   // all sent but the COMMIT: a connection lost from here leaves the outcome open
         try {
             db::inTransaction(c_, [&] {
+                committing = false;
                 planned.emplace(kind_, s_, id_);
                 if (claimFirst) planned->claim(c_, lines, to, saved_);
                 else planned->claimInWrite(lines, to, saved_, postedHere_);
@@ -490,7 +629,9 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
                 endWith(*planned, to);
+                planned->keeping(to);
                 planned->write(c_);
+                committing = true;
             });
         } catch (const Moved&) {
             claimFirst = true;   // a claimed group's write does not check again
@@ -521,12 +662,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 c_.ensureConnected();
                 const int done = int(c_.query(QStringLiteral("select linesdone from payimport where tranid = ?"), {id_}).first().toInt(u"linesdone"));
                 if (done == to && planned) {
-                    result_.write(planned->verdicts);
-                    out_.counts += planned->counts;
-                    planned->postedInto(postedHere_);
-                    saved_ = to;
-                    // A run whose end went with these lines finished.
-                    ended_ = planned->ends();
+                    learnt(*planned, to);
                     if (e.cancelled() && !ended_) out_.status = Outcome::Status::Cancelled;
                     return;
                 }
@@ -538,16 +674,13 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 }
                 if (done == saved_ && attempt == 0) continue;
             } catch (const db::Error&) {
+                if (committing) unknownTo_ = to;
             }
             out_.status = Outcome::Status::Stopped;
             out_.message = lostText(e);
             return;
         }
-        result_.write(planned->verdicts);
-        out_.counts += planned->counts;
-        planned->postedInto(postedHere_);
-        saved_ = to;
-        ended_ = planned->ends();
+        learnt(*planned, to);
         return;
     }
 }
@@ -555,13 +688,16 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
 Run::Ahead Run::postAhead(Group& g) {
     db::Connection& x = *g.on;
     detail::Batch& b = *g.batch;
+    bool committing = false;   // as in postLines
     try {
         // The claim goes with the write: the lines posted since the group was
         // read are found there, and then the group goes the long way.
         b.claimInWrite(g.lines, g.to, saved_, postedHere_);
         for (const Line& l : g.lines) b.post(l);
         endWith(b, g.to);
+        b.keeping(g.to);
         b.write(x);
+        committing = true;
         g.tx->commit();
     } catch (const Moved&) {
         g.tx.reset();
@@ -581,13 +717,7 @@ Run::Ahead Run::postAhead(Group& g) {
         try {
             x.ensureConnected();
             const int done = int(x.query(QStringLiteral("select linesdone from payimport where tranid = ?"), {id_}).first().toInt(u"linesdone"));
-            if (done == g.to) {
-                result_.write(b.verdicts);
-                out_.counts += b.counts;
-                b.postedInto(postedHere_);
-                saved_ = g.to;
-                ended_ = b.ends();   // a run whose end went with these lines finished
-            }
+            if (done == g.to) learnt(b, g.to);
             // The operator's Cancel on the waiting panel: the run ends there.
             if ((done == g.to || done == saved_) && e.cancelled() && !ended_) {
                 out_.status = Outcome::Status::Cancelled;
@@ -596,16 +726,13 @@ Run::Ahead Run::postAhead(Group& g) {
             if (done == g.to) return Ahead::Done;
             if (done == saved_) return Ahead::Again;
         } catch (const db::Error&) {
+            if (committing) unknownTo_ = g.to;
         }
         out_.status = Outcome::Status::Stopped;
         out_.message = lostText(e);
         return Ahead::Done;
     }
-    result_.write(b.verdicts);
-    out_.counts += b.counts;
-    b.postedInto(postedHere_);
-    saved_ = g.to;
-    ended_ = b.ends();
+    learnt(b, g.to);
     return Ahead::Done;
 }
 
@@ -614,20 +741,31 @@ Run::Ahead Run::postAhead(Group& g) {
 void Run::endWith(detail::Batch& b, int to) {
     if (to != out_.lines || out_.status != Outcome::Status::Done) return;
     if (endAudit_.isEmpty()) endAudit_ = audit::row(c_, s_, o_.member, QStringLiteral("Payment import completed."));
-    b.ending(out_.counts, QDir::toNativeSeparators(out_.resultFile), endAudit_);
+    b.ending(QDir::toNativeSeparators(out_.resultFile), endAudit_);
 }
 
 // The database refused the line's rows: the line is reported and left out.
+// Its verdict and count go on file with the claim of the line, as a group's.
 void Run::notSaved(const Line& l, int to, const db::Error& e) {
-    result_.write({QStringLiteral("Line %1 not saved : %2").arg(l.number).arg(e.message())});
-    ++out_.counts.notSaved;
+    detail::Batch b(kind_, s_, id_);
+    b.verdicts << QStringLiteral("Line %1 not saved : %2").arg(l.number).arg(e.message());
+    ++b.counts.notSaved;
+    bool committing = false;   // as in postLines
     try {
-        claim(c_, to);
-        saved_ = to;
+        db::inTransaction(c_, [&] {
+            committing = false;
+            b.claimInWrite({}, to, saved_, postedHere_);
+            endWith(b, to);
+            b.keeping(to);
+            b.write(c_);
+            committing = true;
+        });
+        learnt(b, to);
     } catch (const Busy&) {
         out_.status = Outcome::Status::Stopped;
         out_.message = busyText();
     } catch (const db::Error& lost) {
+        if (committing) unknownTo_ = to;
         out_.status = Outcome::Status::Stopped;
         out_.message = lostText(lost);
     }
@@ -641,27 +779,41 @@ void Run::finish() {
     tail << summary(out_.counts);
     result_.write(tail);
     out_.linesDone = saved_;
-    if (ended_) return;   // recorded with the last lines
+    // The counts went on file with each group; what is left is how the run
+    // ended, and to let go of the groups' lines once they are in a file in
+    // place (else they stay on file for the next run of the import).
+    const QString fileFault = result_.commit();
+    const QString traceFault = trace_ ? trace_->commit() : QString();
+    if (!fileFault.isEmpty()) filed_ = filedBefore_;
     const bool done = out_.status == Outcome::Status::Done;
+    bool reached = false;
     try {
         c_.ensureConnected(1000);   // asked only when it was not used a moment ago
-        db::inTransaction(c_, [&] {
-            c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
-                                   "success = success + ?, unpaid = unpaid + ?, notfound = notfound + ?, notcorrect = notcorrect + ?, "
-                                   "notsaved = notsaved + ?, repeated = repeated + ?, notread = notread + ?, resultfile = ? where tranid = ?"),
-                    {done ? QStringLiteral("done") : QStringLiteral("stopped"), done ? QStringLiteral("done") : QStringLiteral("stopped"),
-                     out_.counts.success, out_.counts.unpaid, out_.counts.notFound, out_.counts.notCorrect, out_.counts.notSaved,
-                     out_.counts.repeated, out_.counts.notRead, QDir::toNativeSeparators(out_.resultFile), id_});
-            audit::write(c_, s_, o_.member, QStringLiteral("Payment import completed."));
-        });
+        // A run that ended with its last lines recorded the end with them.
+        if (!ended_)
+            db::inTransaction(c_, [&] {
+                c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
+                                       "resultfile = ? where tranid = ?"),
+                        {done ? QStringLiteral("done") : QStringLiteral("stopped"), done ? QStringLiteral("done") : QStringLiteral("stopped"),
+                         QDir::toNativeSeparators(out_.resultFile), id_});
+                audit::write(c_, s_, o_.member, QStringLiteral("Payment import completed."));
+            });
+        reached = true;
     } catch (const db::Error& e) {
         // A run stopped by a lost connection has said so already.
-        if (out_.status != Outcome::Status::Stopped)
+        if (!ended_ && out_.status != Outcome::Status::Stopped) {
             out_.message = QStringLiteral("The lines dealt with stay posted, but the end of the import could not be recorded in the "
                                           "database.\nDetails: ") +
                            e.message();
-        out_.status = Outcome::Status::Stopped;
+            out_.status = Outcome::Status::Stopped;
+        }
     }
+    letGo(reached);
+    auto tell = [this](const QString& text) { out_.message += (out_.message.isEmpty() ? QString() : QStringLiteral("\n")) + text; };
+    if (!fileFault.isEmpty())
+        tell(QStringLiteral("The lines dealt with stay posted, but the result file was not written: ") + fileFault +
+             QStringLiteral(" Starting the import again with the same file writes their results."));
+    if (!traceFault.isEmpty()) tell(QStringLiteral("The trace of the lines was not written: ") + traceFault);
 }
 
 }  // namespace

@@ -141,6 +141,24 @@ CREATE TABLE IF NOT EXISTS payimportline (
   KEY payimportline_key (linekey)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- A group of an import's lines as it went into the result file: its verdict
+-- lines (a JSON list; receipt numbers as offsets from `first`) and counts,
+-- written in the group's own transaction. The run deletes them once its
+-- result file holding them is in place; those left were posted by a run that
+-- never learnt so (its COMMIT's answer lost, the server gone) or never put
+-- its result file in place, and the next run of the import writes them into
+-- its own result file.
+CREATE TABLE IF NOT EXISTS payimportgroup (
+  tranid BIGINT NOT NULL AUTO_INCREMENT,
+  importid BIGINT NOT NULL,
+  linesto INT NOT NULL,
+  first BIGINT NULL,
+  counts VARCHAR(200) NOT NULL,
+  verdicts LONGTEXT NOT NULL,
+  PRIMARY KEY (tranid),
+  KEY payimportgroup_import (importid, tranid)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Branch bank deposits: what came in since the branch's previous deposit.
 -- Totals are text as the deposit slip shows them.
 CREATE TABLE IF NOT EXISTS banki (
@@ -382,16 +400,21 @@ END;
 -- or of this one), read with a lock for sharing as import_claim reads them:
 -- one that was makes it fail with "hvx import moved", and the group is
 -- claimed and read again the long way.
+-- The group's counts (p_counts: [success, unpaid, not found, not correct,
+-- not saved, repeated, not read]) are added to the import's, and its verdict
+-- lines (p_verdicts) kept with them as a payimportgroup row up to p_lines_to.
 -- The group that ends the run (p_end not null) records the import finished
--- in the same transaction: p_end holds the run's counts ([success, unpaid,
--- not found, not correct, not saved, repeated, not read]), the result file
--- and the audit row as audit::row gives it.
+-- in the same transaction: p_end holds the result file and the audit row as
+-- audit::row gives it.
+-- The answer is the first number taken and the group's row.
 CREATE PROCEDURE import_write(IN p_import BIGINT, IN p_branch VARCHAR(60), IN p_taken BIGINT, IN p_moved LONGTEXT, IN p_repriced LONGTEXT,
     IN p_lines LONGTEXT, IN p_receipts LONGTEXT, IN p_user TEXT, IN p_mac TEXT, IN p_to INT, IN p_saved INT, IN p_days INT,
-    IN p_end LONGTEXT CHARACTER SET utf8mb4)
+    IN p_end LONGTEXT CHARACTER SET utf8mb4, IN p_lines_to INT, IN p_counts VARCHAR(200),
+    IN p_verdicts LONGTEXT CHARACTER SET utf8mb4)
 BEGIN
   DECLARE v_first BIGINT DEFAULT NULL;
   DECLARE v_posted BIGINT DEFAULT 0;
+  DECLARE v_group BIGINT DEFAULT NULL;
   IF p_to IS NOT NULL THEN
     UPDATE payimport SET linesdone = p_to, beat = current_timestamp WHERE tranid = p_import AND linesdone = p_saved;
     IF ROW_COUNT() <> 1 THEN
@@ -420,12 +443,14 @@ BEGIN
     SELECT UNHEX(j.k), p_import, j.n, j.m, j.a, current_timestamp
     FROM JSON_TABLE(p_lines, '$[*]' COLUMNS (k VARCHAR(64) PATH '$[0]', n INT PATH '$[1]', m TEXT PATH '$[2]',
       a TEXT PATH '$[3]')) j;
+  UPDATE payimport SET
+      success = success + JSON_VALUE(p_counts, '$[0]'), unpaid = unpaid + JSON_VALUE(p_counts, '$[1]'),
+      notfound = notfound + JSON_VALUE(p_counts, '$[2]'), notcorrect = notcorrect + JSON_VALUE(p_counts, '$[3]'),
+      notsaved = notsaved + JSON_VALUE(p_counts, '$[4]'), repeated = repeated + JSON_VALUE(p_counts, '$[5]'),
+      notread = notread + JSON_VALUE(p_counts, '$[6]')
+    WHERE tranid = p_import;
   IF p_end IS NOT NULL THEN
-    UPDATE payimport SET state = 'done', finished = current_timestamp,
-        success = success + JSON_VALUE(p_end, '$.counts[0]'), unpaid = unpaid + JSON_VALUE(p_end, '$.counts[1]'),
-        notfound = notfound + JSON_VALUE(p_end, '$.counts[2]'), notcorrect = notcorrect + JSON_VALUE(p_end, '$.counts[3]'),
-        notsaved = notsaved + JSON_VALUE(p_end, '$.counts[4]'), repeated = repeated + JSON_VALUE(p_end, '$.counts[5]'),
-        notread = notread + JSON_VALUE(p_end, '$.counts[6]'), resultfile = JSON_VALUE(p_end, '$.file')
+    UPDATE payimport SET state = 'done', finished = current_timestamp, resultfile = JSON_VALUE(p_end, '$.file')
       WHERE tranid = p_import;
     INSERT INTO accesslog (`User`, `Date`, Member, Description, mac)
       VALUES (JSON_VALUE(p_end, '$.user'), current_timestamp, JSON_VALUE(p_end, '$.member'), JSON_VALUE(p_end, '$.description'),
@@ -446,5 +471,7 @@ BEGIN
       amount TEXT PATH '$[3]', descr TEXT PATH '$[4]', method TEXT PATH '$[5]', premium TEXT PATH '$[6]', company TEXT PATH '$[7]',
       plan TEXT PATH '$[8]', insurer TEXT PATH '$[9]', until TEXT PATH '$[10]', ii TEXT PATH '$[11]', payer TEXT PATH '$[12]',
       rel TEXT PATH '$[13]', card TEXT PATH '$[14]')) j;
-  SELECT v_first AS first;
+  INSERT INTO payimportgroup (importid, linesto, first, counts, verdicts) VALUES (p_import, p_lines_to, v_first, p_counts, p_verdicts);
+  SET v_group = LAST_INSERT_ID();
+  SELECT v_first AS first, v_group AS grouprow;
 END;

@@ -4,6 +4,8 @@
 // the database refuses half-way.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QRegularExpression>
 #include <atomic>
 
@@ -13,6 +15,7 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Session.h"
 #include "shared/Windows1252.h"
+#include "support/FileLimit.h"
 
 using namespace testing_hvx;
 using imports::Kind;
@@ -1042,9 +1045,11 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         const char* sql;   // the statement met by the fault
         bool after;        // once the server did it (its answer lost), else before it is sent
         int group;         // of the group: 2 in the middle, 3 the last
+        bool away = false; // and nothing reaches the server until the run ends
     };
     const Case cases[] = {
         {"the COMMIT's answer lost", "COMMIT", true, 2},
+        {"the COMMIT's answer lost, the server away", "COMMIT", true, 2, true},
         {"the COMMIT lost on the way", "COMMIT", false, 2},
         {"the write's answer lost", "call import_write", true, 2},
         {"the last group's COMMIT answer lost", "COMMIT", true, 3},
@@ -1059,23 +1064,39 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         }
         const QString path = file(members());
         std::atomic<int> seen{0};
+        std::atomic<bool> away{false};
         db().faults = [&](bool after, const QString& sql) {
-            return after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == c.group;
+            if (away) return !after;
+            if (after == c.after && sql.startsWith(QLatin1String(c.sql)) && ++seen == c.group) return away = c.away, true;
+            return false;
         };
         Outcome o = run(Kind::DebitOrders, path, grouped());
+        away = false;
         db().faults = nullptr;
         EXPECT_GE(seen, c.group);
         int success = o.counts.success;
         int runs = 1;
+        QStringList said = lines(o.resultFile);
         if (o.status == Outcome::Status::Stopped) {
+            db().ensureConnected();
             imports::Options again = grouped();
             again.resume = true;
             o = run(Kind::DebitOrders, path, again);
             success += o.counts.success;
+            said += lines(o.resultFile);
             ++runs;
         }
         EXPECT_EQ(o.status, Outcome::Status::Done) << o.message.toStdString();
         EXPECT_EQ(success, 1100);
+        // Every receipt named once across the result files.
+        QSet<QString> named;
+        for (const QString& l : std::as_const(said)) {
+            const qsizetype at = l.indexOf(QLatin1String("Receipt Nr : "));
+            if (at < 0) continue;
+            EXPECT_FALSE(named.contains(l.mid(at))) << l.toStdString();
+            named.insert(l.mid(at));
+        }
+        EXPECT_EQ(named.size(), 1100);
         EXPECT_EQ(o.counts.repeated, 0);
         EXPECT_EQ(receipts().size(), 1100);
         EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), 1100);
@@ -1087,7 +1108,8 @@ TEST_F(ImportReadAheadTest, AFaultInTheMiddleOfAGroupReadAheadPostsEveryLineOnce
         EXPECT_EQ(row.toInt(u"linesdone"), 1103);
         EXPECT_EQ(row.toInt(u"success"), 1100);
         EXPECT_EQ(row.toInt(u"unpaid") + row.toInt(u"notfound"), 0);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), runs);
+        // A run the server was away from at its end could not record it.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), runs - (c.away ? 1 : 0));
     }
 }
 
@@ -1145,6 +1167,241 @@ TEST_F(ImportReadAheadTest, AFaultInTheWriteThatEndsTheImportRecordsTheEndOnce) 
         EXPECT_EQ(count(QStringLiteral("select count(*) from accesslog where Description = 'Payment import completed.'")), 1);
         EXPECT_EQ(lastAudit().member, QStringLiteral("00000001"));
     }
+}
+
+// Three groups of two payments, posted by a run the server is lost to at a
+// chosen statement; the operator presses again (and continues) until the
+// import is done, as the Import panel lets them.
+class ImportOutageTest : public ImportTest {
+protected:
+    static constexpr int kPayments = 6;
+    // The file of the kind, its members on file with their debit- and stop-order records.
+    QString threeGroups(Kind k) {
+        QStringList text = k == Kind::DebitOrders ? QStringList{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("H3")}
+                                                  : QStringList{QStringLiteral("HEADER ONE"), QStringLiteral("HEADER TWO")};
+        for (int i = 1; i <= kPayments; ++i) {
+            const QString no = QStringLiteral("0000400%1").arg(i);
+            if (!count(QStringLiteral("select count(*) from lededata where lidno = ?"), {no})) {
+                policy({no, 100, QStringLiteral("2024/3/31")});
+                debitOrder(no, QStringLiteral("DOE J"));
+            }
+            text << (k == Kind::DebitOrders ? debitLine(no, QStringLiteral("DOE J"), QStringLiteral("10000"), QStringLiteral("Successful"))
+                                            : stopLine(QString::number(4000 + i), QStringLiteral("0100"), QStringLiteral("DOE J")));
+        }
+        return file(text);
+    }
+    static imports::Options groups() {
+        imports::Options o;
+        o.linesPerTransaction = 2;
+        return o;
+    }
+    // Nothing of an import on file, and no result file.
+    void fresh() {
+        db().faults = nullptr;
+        db().ensureConnected();
+        for (const char* t : {"lidkwit", "payimport", "payimportline", "payimportgroup"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+        db().exec(QStringLiteral("update lededata set bettot = '2024/3/31'"));
+        db().exec(QStringLiteral("update branch set nextrec = 70 where branchname = 'Borelo'"));
+        QDir(reports).removeRecursively();
+    }
+    // Presses Start until the import is done (a refusal names the import
+    // done): after a stop or an error the connection is back, and the run
+    // is continued. The outcomes, an error as a stop.
+    std::vector<Outcome> untilDone(Kind k, const QString& path, const imports::Options& first) {
+        std::vector<Outcome> runs;
+        for (int press = 0; press < 4; ++press) {
+            imports::Options o = press ? groups() : first;
+            o.resume = press > 0;
+            try {
+                db().ensureConnected();
+                runs.push_back(run(k, path, o));
+            } catch (const db::Error& e) {
+                Outcome said;
+                said.status = Outcome::Status::Stopped;
+                said.message = e.message();
+                runs.push_back(said);
+            }
+            db().faults = nullptr;
+            if (runs.back().status == Outcome::Status::Done || runs.back().status == Outcome::Status::Refused) break;
+        }
+        return runs;
+    }
+    // The result files, the import's counts and the receipts on file agree:
+    // each receipt on file once, named once across the result files, whose
+    // summaries add up to the import's successes.
+    void agree(int lines) {
+        db().ensureConnected();   // as the next press does
+        QMap<QString, int> named, onFile;
+        int summed = 0;
+        const QRegularExpression nr(QStringLiteral("Receipt Nr : (\\d+)$"));
+        for (const QString& f : QDir(reports).entryList({QStringLiteral("ImportResult*")}, QDir::Files)) {
+            for (const QString& l : ImportTest::lines(QDir(reports).filePath(f))) {
+                const auto m = nr.match(l);
+                if (m.hasMatch()) ++named[m.captured(1)];
+                if (l.startsWith(QLatin1String("Success : "))) summed += l.mid(10).toInt();
+            }
+        }
+        for (const db::Row& r : db().query(QStringLiteral("select KWITNO from lidkwit"))) ++onFile[r.str(u"KWITNO")];
+        auto listed = [](const QMap<QString, int>& m) {
+            QStringList out;
+            for (auto it = m.cbegin(); it != m.cend(); ++it) out << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+            return out;
+        };
+        QStringList once;
+        for (int i = 0; i < kPayments; ++i) once << QStringLiteral("%1 x1").arg(70 + i);
+        EXPECT_EQ(listed(onFile), once);
+        EXPECT_EQ(count(QStringLiteral("select count(distinct LIDNO) from lidkwit")), kPayments);
+        EXPECT_EQ(listed(named), once);
+        EXPECT_EQ(summed, kPayments);
+        const db::Row row = db().query(QStringLiteral("select state, linesdone, success, unpaid, notfound, notcorrect, notsaved, repeated from payimport"))
+                                .first();
+        EXPECT_EQ(row.str(u"state"), QStringLiteral("done"));
+        EXPECT_EQ(row.toInt(u"linesdone"), lines);
+        EXPECT_EQ(row.toInt(u"success"), kPayments);
+        EXPECT_EQ(row.toInt(u"unpaid") + row.toInt(u"notfound") + row.toInt(u"notcorrect") + row.toInt(u"notsaved") + row.toInt(u"repeated"), 0);
+    }
+};
+
+// The server lost at every statement of a three-group run in turn: before
+// the statement reaches it or after it did the statement (its answer lost),
+// back at once or out of reach until the run gave up. Pressed again
+// until done, every receipt is on file once, in one result file's lines
+// once, and counted once.
+TEST_F(ImportOutageTest, AConnectionLostAtAnyStatementEndsWithFilesCountsAndReceiptsAgreeing) {
+    const QString path = threeGroups(Kind::DebitOrders);
+    std::atomic<int> statements{0};
+    db().faults = [&](bool after, const QString&) {
+        if (!after) ++statements;
+        return false;
+    };
+    ASSERT_EQ(run(Kind::DebitOrders, path, groups()).status, Outcome::Status::Done);
+    db().faults = nullptr;
+    ASSERT_GE(statements, 6);
+    RecordProperty("statements", int(statements));
+    struct Mode {
+        const char* name;
+        bool after;   // the server did the statement, its answer lost
+        bool away;    // and nothing reaches it until the run ends
+    };
+    const Mode modes[] = {{"lost before", false, false},
+                          {"lost before, server away", false, true},
+                          {"answer lost", true, false},
+                          {"answer lost, server away", true, true}};
+    for (const Mode& m : modes) {
+        for (int at = 1; at <= statements; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1 at statement %2").arg(QLatin1String(m.name)).arg(at).toStdString());
+            fresh();
+            std::atomic<int> seen{0};
+            std::atomic<bool> away{false};
+            db().faults = [&](bool after, const QString&) {
+                thread_local bool armed = false;
+                if (away) return !after;
+                if (!after && ++seen == at) {
+                    if (!m.after) return away = m.away, true;
+                    armed = true;
+                    return false;
+                }
+                if (after && armed) {
+                    armed = false;
+                    away = m.away;
+                    return true;
+                }
+                return false;
+            };
+            const std::vector<Outcome> runs = untilDone(Kind::DebitOrders, path, groups());
+            ASSERT_FALSE(runs.empty());
+            // Done; or found done, when the run that ended it never learnt so.
+            const Outcome& last = runs.back();
+            EXPECT_TRUE(last.status == Outcome::Status::Done || (last.earlier && last.earlier->finished)) << last.message.toStdString();
+            agree(9);
+        }
+    }
+}
+
+// Group 2's COMMIT answer lost and the server out of reach until the run
+// gives up: the run says what stands and that lines 6 to 7 are not known;
+// the continuation finds them posted and writes their lines before its own.
+TEST_F(ImportOutageTest, AGroupWhoseCommitAnswerWasLostWithTheServerAwayIsWrittenByTheContinuation) {
+    for (const Kind k : {Kind::DebitOrders, Kind::StopOrders}) {
+        SCOPED_TRACE(imports::kindText(k).toStdString());
+        fresh();
+        const QString path = threeGroups(k);
+        const int heads = k == Kind::DebitOrders ? 3 : 2;
+        const int lines = heads + kPayments;
+        std::atomic<int> commits{0};
+        std::atomic<bool> away{false};
+        db().faults = [&](bool after, const QString& sql) {
+            if (away) return !after;
+            if (after && sql.startsWith(QLatin1String("COMMIT")) && ++commits == 2) return away = true;
+            return false;
+        };
+        const Outcome first = run(k, path, groups());
+        away = false;
+        db().faults = nullptr;
+        ASSERT_EQ(first.status, Outcome::Status::Stopped);
+        const QString said = first.message.split(QLatin1Char('\n')).front();
+        EXPECT_EQ(said, QStringLiteral("The connection to the database was lost during the import. The first %1 of the file's %2 lines were dealt "
+                                       "with and stay posted (2 receipted). Whether lines %3 to %4 were posted could not be found out: "
+                                       "continuing the import finds out, and writes their results if they were. The import can be continued: "
+                                       "start it again with the same file once the database can be reached.")
+                            .arg(heads + 2)
+                            .arg(lines)
+                            .arg(heads + 3)
+                            .arg(heads + 4));
+        const QStringList before = ImportTest::lines(first.resultFile);
+        EXPECT_EQ(before.filter(QStringLiteral("Receipt Nr")).size(), 2) << before.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(before.contains(QStringLiteral("Import stopped : ") + said)) << before.join(QLatin1Char('\n')).toStdString();
+        db().ensureConnected();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from lidkwit")), 4);
+
+        imports::Options o = groups();
+        o.resume = true;
+        const Outcome next = run(k, path, o);
+        ASSERT_EQ(next.status, Outcome::Status::Done) << next.message.toStdString();
+        const QStringList after = ImportTest::lines(next.resultFile);
+        const qsizetype at = after.indexOf(QStringLiteral("Import continued from line %1 of %2.").arg(heads + 5).arg(lines));
+        ASSERT_GE(at, 0) << after.join(QLatin1Char('\n')).toStdString();
+        const QStringList numbers = after.mid(at + 2, 4);
+        ASSERT_EQ(numbers.size(), 4);
+        EXPECT_EQ(after[at + 1], QStringLiteral("Results of lines posted by an earlier run that could not record them as written:"));
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(numbers[i].endsWith(QStringLiteral("Receipt Nr : %1").arg(72 + i))) << numbers[i].toStdString();
+        EXPECT_EQ(after.mid(after.size() - 9), summary(4, 0, 0, 0));
+        EXPECT_EQ(next.counts.success, 4);
+        agree(lines);
+    }
+}
+
+// A result file that cannot be put in place (the disk full) is told, never
+// as a database error: the import stands with its counts, and the next press
+// on the file writes the results of its lines into a file of their own, once.
+TEST_F(ImportOutageTest, AResultFileNotWrittenIsToldAndTheNextPressWritesItsLines) {
+    const QString path = threeGroups(Kind::DebitOrders);
+    Outcome first;
+    {
+        const FileSizeLimit full(200);
+        first = run(Kind::DebitOrders, path, groups());
+    }
+    EXPECT_EQ(first.status, Outcome::Status::Done);
+    EXPECT_TRUE(first.message.startsWith(QStringLiteral("The lines dealt with stay posted, but the result file was not written: ")))
+        << first.message.toStdString();
+    EXPECT_FALSE(QFile::exists(first.resultFile));
+    EXPECT_EQ(first.counts.success, kPayments);
+
+    const Outcome again = run(Kind::DebitOrders, path, groups());
+    EXPECT_EQ(again.status, Outcome::Status::Refused);
+    ASSERT_TRUE(again.earlier && again.earlier->finished);
+    EXPECT_TRUE(again.message.endsWith(QStringLiteral("The results of its lines not written in a result file when they were posted are in %1.")
+                                           .arg(QDir::toNativeSeparators(again.resultFile))))
+        << again.message.toStdString();
+    QStringList expected = {QStringLiteral("Results of lines of this import not written in a result file when they were posted:")};
+    for (int i = 1; i <= kPayments; ++i) expected << QStringLiteral("0000400%1 100 DOE J Import Receipt Nr : %2").arg(i).arg(69 + i);
+    EXPECT_EQ(lines(again.resultFile), expected + summary(kPayments, 0, 0, 0));
+    agree(9);
+
+    const Outcome third = run(Kind::DebitOrders, path, groups());
+    EXPECT_EQ(third.status, Outcome::Status::Refused);
+    EXPECT_TRUE(third.resultFile.isEmpty());
+    EXPECT_EQ(QDir(reports).entryList({QStringLiteral("ImportResult*")}, QDir::Files).size(), 1);
 }
 
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
