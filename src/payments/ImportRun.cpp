@@ -13,6 +13,7 @@
 #include "payments/ImportFile.h"
 #include "payments/ImportPost.h"
 #include "platform/db/Db.h"
+#include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
@@ -849,6 +850,8 @@ QString resultFileName(const QString& folder, const QString& stem, const QString
 }
 
 Outcome importFile(db::Connection& c, const Session& s, Kind kind, const QString& path, const Options& o) {
+    // Every line carries its key: the run is its own save (see the keyless list).
+    const db::Keyless lines(db::keyless::ImportLines);
     return Run(c, s, kind, o).go(path);
 }
 

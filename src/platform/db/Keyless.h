@@ -18,6 +18,7 @@ enum Why {
     AuditTrail,
     ProcedureRead,
     Repricing,
+    ImportLines,
     Count
 };
 
@@ -44,6 +45,10 @@ inline constexpr std::array<Reason, Count> reasons{{
     {Repricing, "Repricing",
      "a member's opening writes back the premiums its additional policies have now: it sets each to the value read, so a "
      "second opening sets the same, and a key would cost an opening two round trips for nothing"},
+    {ImportLines, "ImportLines",
+     "a payment file's run: each group claims every line by its own key (the file and the line's bytes) in the group's "
+     "transaction, with the group's counts and result lines; a group sent again finds its lines claimed and posts none "
+     "twice, and the run's own row is set as it stands"},
 }};
 
 // Every entry has its reason, in the enum's order.
