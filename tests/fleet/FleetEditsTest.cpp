@@ -76,6 +76,8 @@ protected:
                                            "values (?, '41', '2015-03-02', 'Clerk', 'Left Front', 'Fit Tube', 'PO 1', '58000', 'IR 1', '')"));
         unitTest = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, vehres, servcom) "
                                          "values (?, '111', '2015-03-03', 'Clerk', 'Pass', 'Unit fine')"));
+        unitReplaced = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, vehres, servcom, irnr, ordnr, servtyp) "
+                                             "values (?, '1', '2015-03-05', 'Clerk', 'Replaced', '', 'IR 1', 'ORD 1', 'Y')"));
         damage = insert(QStringLiteral("insert into vehhist (vehreg, refnr, reqdate, whenrep, whatwrong, amount, branchcomm, fixed, saldeduc) "
                                        "values (?, 'R 1', '2015-03-04', '2015-03-04', 'Dent', '100', 'Left door', 'N', 'N')"));
         logEvent = insert(QStringLiteral("insert into vehlog (vehreg, `user`, `date`, categ, desc1, refnr, tmref) "
@@ -120,6 +122,13 @@ protected:
               QStringLiteral("Unit rewired")},
              Field{[](MainWindow& w, const QString& v) { FleetTest::pick(w.get<VehiclePan>()->ComboBox213, v); }, QStringLiteral("vehres"),
                    QStringLiteral("Fail"), QString()}},
+            {"tracking unit replacement", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.unitReplaced; },
+             [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg40, 3, QString::number(t.unitReplaced)); },
+             [](MainWindow& w) { return w.get<VehiclePan>()->Button260; },
+             {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit476, v); }, QStringLiteral("ordnr"), QStringLiteral("ORD 2"),
+              QStringLiteral("ORD 3")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit664, v); }, QStringLiteral("irnr"), QStringLiteral("IR 2"),
+                   QString()}},
             {"damage event", QStringLiteral("vehhist"), [](FleetEditsTest& t) { return t.damage; },  // #23
              [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sgd6, 0, QString::number(t.damage), 1); },
              [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
@@ -188,7 +197,7 @@ protected:
     }
 
 public:
-    qlonglong vehicle = 0, tyreRepair = 0, unitTest = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
+    qlonglong vehicle = 0, tyreRepair = 0, unitTest = 0, unitReplaced = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
 };
 
 TEST_F(FleetEditsTest, EachEditorKeepsWhatTheOtherDeskSavedAndTellsTheSameFieldChanged) {

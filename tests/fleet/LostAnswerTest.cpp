@@ -129,6 +129,12 @@ TEST_F(LostAnswerTest, EachNewRowIsToldTrulyAndOnFileOnce) {
          p->Button499, "select count(*) from vehevent where vehwhat = '41'"},
         {"wheel alignment", [&] { p->Button497Click(); }, p->Button503, "select count(*) from vehevent where vehwhat = '42'"},
         {"wheel balancing", [&] { p->Button497Click(); }, p->Button504, "select count(*) from vehevent where vehwhat = '43'"},
+        {"tracking unit replacement",
+         [&] {
+             p->Button258Click();
+             p->Edit664->setText(QStringLiteral("IR 7"));
+         },
+         p->Button260, "select count(*) from vehevent where vehwhat = '1'"},
         {"Netstar test",
          [&] {
              p->Button505Click();
