@@ -1,5 +1,7 @@
 // Every writing press of stock, sales and order requests asks its right of
 // the users row as it stands at the press, not of the login's copy.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QAction>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -28,6 +30,15 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     givenStock(QStringLiteral("SH001"), QStringLiteral("Head Office"), QStringLiteral("Shroud White"), 5, QStringLiteral("1"), QStringLiteral("2345"));
     givenStock(QStringLiteral("SH003"), QStringLiteral("Head Office"), QStringLiteral("Shroud Grey"), 0);
     givenStock(QStringLiteral("CF001"), QStringLiteral("Borelo"), QStringLiteral("Pine Casket"), 3);
+    givenStock(QStringLiteral("CF001"), QStringLiteral("Castry"), QStringLiteral("Pine Casket"), 0);
+    givenStock(QStringLiteral("CF002"), QStringLiteral("Borelo"), QStringLiteral("Oak Casket"), 1);
+    givenItems(QStringLiteral("CF001"), QStringLiteral("Borelo"), {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")});
+    {
+        QFile f(QDir(folder()).filePath(QStringLiteral("borinv.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 9; ++i) f.write("Inventory listing header\r\n");
+        f.write("ZZ100,x,y,z,4,\r\n\"Brass Handles, pair\"\r\n");
+    }
     db().exec(QStringLiteral("update branch set otherrec = 400 where branchname = 'Head Office'"));
     const qlonglong waiting = givenOrder(clerk(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("1.00"))});
     Config::write(folder(), {{QString::fromLatin1(tr::kRequestUsers), QStringLiteral("Mike Manager")}});
@@ -67,6 +78,59 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { s->DelSt->click(); }, [&] { return -count(QStringLiteral("select count(*) from stock where StockCode = 'SH003'")); },
          [&] { return s->Label256->text(); }},
+        {"booking out", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->OutStock->click();
+             s->OutCode->setText(QStringLiteral("CF001"));
+             pick(s->StockOutBr, QStringLiteral("Borelo"));
+             s->OutCodeExit();
+             pick(s->ComboBox270, QStringLiteral("P1"));
+             s->DescrOut->setText(QStringLiteral("Damaged"));
+         },
+         [&] { s->OutSave->click(); }, [&] { return -qlonglong(onHand(QStringLiteral("CF001"), QStringLiteral("Borelo"))); },
+         [&] { return s->Label275->text(); }},
+        {"stock transfer", {stock::kTransferStock}, stock::text::kNoTransferRight,
+         [&] {
+             s->TranStock->click();
+             pick(s->ComboBox25, QStringLiteral("CF001"));
+             s->ComboBox25Change();
+             pick(s->ComboBox26, QStringLiteral("Borelo"));
+             s->ComboBox26Exit();
+             pick(s->ComboBox27, QStringLiteral("Castry"));
+             pick(s->ComboBox269, QStringLiteral("P2"));
+         },
+         [&] { s->TranNow->click(); }, [&] { return qlonglong(onHand(QStringLiteral("CF001"), QStringLiteral("Castry"))); },
+         [&] { return s->Label882->text(); }},
+        {"bill of a built item", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->BuilIt->click();
+             pick(s->BuiltBranch, QStringLiteral("Borelo"));
+             s->BuiltBranchChange();
+             pick(s->BuiltItem, QStringLiteral("CF001"));
+             s->BuiltItemChange();
+             pick(s->AddStock, QStringLiteral("CF002"));
+             s->AddAm->setText(QStringLiteral("1"));
+             s->AddNow->click();
+         },
+         [&] { s->BuiltSave->click(); }, [&] { return count(QStringLiteral("select count(*) from stockbuilt")); },
+         [&] { return s->BuiltMsg->text(); }},
+        {"prices", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->StockAdjust->click();
+             pick(s->ComboBox16, QStringLiteral("CF002"));
+             s->combobox16Change();
+             s->Edit63->setText(QStringLiteral("12.50"));
+             s->Edit64->setText(QStringLiteral("4500"));
+         },
+         [&] { s->OkStockAdj->click(); }, [&] { return count(QStringLiteral("select count(*) from stock where SellPrice = '4500'")); },
+         [&] { return s->Label686->text(); }},
+        {"stock import", {stock::kEditStock}, stock::text::kNoEditRight,
+         [&] {
+             s->ImpStock->click();
+             pick(s->ComboBox28, QStringLiteral("Borelo"));
+         },
+         [&] { s->StartImp->click(); }, [&] { return count(QStringLiteral("select count(*) from stock where StockCode = 'ZZ100'")); },
+         [&] { return s->ImpMsg->text(); }},
         {"transfer request", {tr::kManagementTransfer}, tr::text::kNotRequestUser,
          [&] {
              trans->StockTransfer1Click();
