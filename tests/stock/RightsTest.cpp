@@ -3,7 +3,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QAction>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
 
 #include "OrdersFixture.h"
 #include "platform/db/Db.h"
@@ -46,6 +48,21 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     auto* trans = win->get<StockTransPanel>();
     s = win->get<StockMain>();
     auto* sales = win->get<SalesPan>();
+    const auto listed = [&](QRadioButton* list, const char* state) {
+        const qlonglong key = givenOrder(manager(), QStringLiteral("Head Office"), {line(QStringLiteral("Other"), QStringLiteral("1"), QStringLiteral("5.00"))});
+        if (*state) db().exec(QStringLiteral("update orders set ") + QString::fromLatin1(state) + QStringLiteral(" where tranid = ?"), {key});
+        p->BitBtn17Click();
+        list->setChecked(true);
+        list->click();
+        choose(key);
+    };
+    const std::vector<int> orderRights = {ord::kNewOrders, ord::kAcceptOrders};
+    const QString document = QDir(folder()).filePath(QStringLiteral("quote.txt"));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Quote 12: toner");
+    }
     const std::vector<RightCase> cases = {
         {"new stock row", {stock::kEditStock}, stock::text::kNoEditRight,
          [&] {
@@ -176,6 +193,38 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
              choose(waiting);
          },
          [&] { p->AuthOrdNow->click(); }, [&] { return qlonglong(orderRow(waiting).toInt(u"ordernr")); }, [&] { return p->AssMsg->text(); }},
+        {"issuing an order request", orderRights, ord::text::kNoOrdersRight,
+         [&] {
+             listed(p->RadioButton6, "authby = 'Mike Manager', ordernr = 7");
+             p->IssOrd->click();
+             for (QLineEdit* b : p->issBoxes) b->setText(QStringLiteral("1"));
+         },
+         [&] { p->OkIssue->click(); }, [&] { return count(QStringLiteral("select count(*) from orders where Completed = 'Y'")); },
+         [&] { return p->IssueMsg->text(); }},
+        {"receiving an order request", orderRights, ord::text::kNoOrdersRight,
+         [&] {
+             listed(p->RadioButton5, "authby = 'Mike Manager', ordernr = 8, Completed = 'Y'");
+             for (QLineEdit* b : p->recBoxes) b->setText(QStringLiteral("1"));
+         },
+         [&] { p->OkRecOrd->click(); }, [&] { return count(QStringLiteral("select count(*) from orders where Received = 'Y'")); },
+         [&] { return p->RecOrdMsg->text(); }},
+        {"re-assigning an order request", orderRights, ord::text::kNoOrdersRight,
+         [&] {
+             listed(p->RadioButton6, "");
+             p->AssOrd->click();
+             pick(p->ComboBox38, QStringLiteral("Castry"));
+         },
+         [&] { p->OkReAss->click(); }, [&] { return count(QStringLiteral("select count(*) from orders where OrdTo = 'Castry'")); },
+         [&] { return p->ReAssMsg->text(); }},
+        {"an order request's document", orderRights, ord::text::kNoOrdersRight,
+         [&] {
+             listed(p->RadioButton6, "");
+             p->OrderImags->click();
+             p->Edit240->setText(document);
+             p->Edit241->setText(QStringLiteral("Quote"));
+         },
+         [&] { p->UploadOrdImag->click(); }, [&] { return count(QStringLiteral("select count(*) from orderimage")); },
+         [&] { return p->OrdDocMsg->text(); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
