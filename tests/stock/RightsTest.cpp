@@ -56,6 +56,11 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
         list->click();
         choose(key);
     };
+    const auto openRequest = [&] {
+        trans->StockTransfer1Click();
+        trans->ComboBox248Change();
+        trans->sg60SelectCell(0, 1);
+    };
     const std::vector<int> orderRights = {ord::kNewOrders, ord::kAcceptOrders};
     const QString document = QDir(folder()).filePath(QStringLiteral("quote.txt"));
     {
@@ -163,6 +168,15 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
              trans->TransHistory->setPlainText(QStringLiteral("Castry needs it for Saturday."));
          },
          [&] { trans->Button560->click(); }, [&] { return count(QStringLiteral("select count(*) from stockman")); },
+         [&] { return trans->DetailMsg->text(); }},
+        {"assigning a transfer's item", {tr::kTransferItem, tr::kTransferDriver}, tr::text::kNoAssignRight, openRequest,
+         [&] {
+             pick(trans->TransItem, QStringLiteral("P3"));
+             trans->Button560->click();
+         },
+         [&] { return count(QStringLiteral("select count(*) from stockman where stockitem = 'P3'")); }, [&] { return trans->DetailMsg->text(); }},
+        {"cancelling a transfer", {tr::kCancelTransfer}, tr::text::kNoCancelRight, openRequest, [&] { trans->Button566->click(); },
+         [&] { return count(QStringLiteral("select count(*) from stockman where status1 = 'Cancelled'")); },
          [&] { return trans->DetailMsg->text(); }},
         {"cash sale", {sales::kCashSales}, sales::text::kNoRight,
          [&] {
