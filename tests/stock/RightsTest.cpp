@@ -11,6 +11,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Config.h"
+#include "stock/Assets.h"
 #include "stock/Rules.h"
 #include "stock/Sales.h"
 #include "stock/SalesPanel.h"
@@ -239,6 +240,15 @@ TEST_F(StockRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { p->UploadOrdImag->click(); }, [&] { return count(QStringLiteral("select count(*) from orderimage")); },
          [&] { return p->OrdDocMsg->text(); }},
+        {"a new asset", {stock::assets::kAssetRight}, stock::assets::text::kNoRight,
+         [&] {
+             a->BitBtn15Click();
+             a->Butt76->click();
+             a->ComboBox21->setEditText(QStringLiteral("Borelo"));
+             a->Edit160->setText(QStringLiteral("AS-1"));
+             a->Edit161->setText(QStringLiteral("Office desk"));
+         },
+         [&] { a->Button77->click(); }, [&] { return count(QStringLiteral("select count(*) from asset")); }, [&] { return a->AssetMsg->text(); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
