@@ -1,5 +1,6 @@
 // Every writing press of the mortuary asks its right of the users row as it
 // stands at the press, not of the login's copy.
+#include <QtCore/QDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QLineEdit>
@@ -12,6 +13,7 @@
 #include "mortuary/LowerPanel.h"
 #include "mortuary/LowerRules.h"
 #include "platform/db/Db.h"
+#include "shared/Files.h"
 #include "shared/Config.h"
 #include "support/RightsTable.h"
 
@@ -31,6 +33,8 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
     givenMember(QStringLiteral("00001234"), QStringLiteral("5001015009081"), QStringLiteral("1"));
     givenBody({.tag = QStringLiteral("PBO0000002")});
     givenBody({.tag = QStringLiteral("PCA0000001"), .branch = QStringLiteral("Castry")});
+    givenBody({.tag = QStringLiteral("PBO0000003"), .idno = QStringLiteral("8001015009087")});
+    givenMember(QStringLiteral("00005678"), QStringLiteral("8001015009087"), QStringLiteral("1"));
     db().exec(QStringLiteral("update branch set funbr = 'Y' where branchname = 'Head Office'"));
     db().exec(QStringLiteral("insert into stock (StockCode, Branch, Description, OnHand) values ('CF001', 'Head Office', 'Casket CF001', 1)"));
     db().exec(QStringLiteral("insert into stockitem (stockcode, branch, itemnr) values ('CF001', 'Head Office', 'H-11')"));
@@ -123,6 +127,10 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
              p->BD1->setDateTime(QDateTime(QDate(2024, 6, 29), QTime(14, 5)));
          },
          [&] { p->OKNewBod->click(); }, [&] { return count(QStringLiteral("select count(*) from body")); }, bodyLine},
+        {"body check data", {53}, bodies, [] {}, [&] { p->Something->click(); },
+         [&] { return count(QStringLiteral("select count(*) from body where ismember = '00005678'")); }, bodyLine},
+        {"body report", {53}, bodies, [] {}, [&] { p->BodPrint->click(); },
+         [&] { return qlonglong(QDir(files::reportsFolder()).entryList({QStringLiteral("body_*")}, QDir::Files).size()); }, bodyLine},
         {"coffin inspection", {124}, QStringLiteral("You may not save a coffin inspection: the right \"Coffin inspect\" is not granted."),
          [&] {
              coffins->Coffin1Click();
