@@ -318,6 +318,30 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
              p->InfoWeight->setText(QStringLiteral("2400"));
          },
          [&] { p->Button336->click(); }, [&] { return veh("vehwei = '2400'"); }},
+        {"battery charged", register_, fleet::refusal(r::Register), [&] { load(QStringLiteral("RGT 1 GP")); }, [&] { p->Button500->click(); },
+         [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '21'")); }},
+        {"battery water", register_, fleet::refusal(r::Register),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->CheckBox458->setChecked(true);
+         },
+         [&] { p->Button342->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehres = 'Water Checked'")); }},
+        {"tracking contract", register_, fleet::refusal(r::Register), [&] { load(QStringLiteral("RGT 1 GP")); }, [&] { p->CheckBox503->click(); },
+         [&] { return veh("netcontuser <> ''"); }},
+        {"next fleet test", {r::NetstarTest.index}, fleet::refusal(r::NetstarTest),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->dt43->setDate(QDate(2031, 1, 1));
+         },
+         [&] { p->Button238->click(); }, [&] { return veh("nettest >= '2031-01-01'"); }},
+        {"tyre replaced", {r::CheckTyre.index}, fleet::refusal(r::CheckTyre),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button246Click();
+             p->ComboBox119->setEditText(QStringLiteral("Front Left"));
+             p->CheckBox25->setChecked(true);
+         },
+         [&] { p->Button248->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '5'")); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
