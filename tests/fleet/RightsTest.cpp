@@ -342,6 +342,14 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
              p->CheckBox25->setChecked(true);
          },
          [&] { p->Button248->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '5'")); }},
+        {"consumables received", {r::Consumables.index}, fleet::refusal(r::Consumables),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button261Click();
+             p->ComboBox128->setEditText(QStringLiteral("Engine oil 5L"));
+             p->Edit478->setText(QStringLiteral("3"));
+         },
+         [&] { p->Button264->click(); }, [&] { return count(QStringLiteral("select OnHand from stock where StockCode = 've001'")); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
