@@ -350,6 +350,15 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
              p->Edit478->setText(QStringLiteral("3"));
          },
          [&] { p->Button264->click(); }, [&] { return count(QStringLiteral("select OnHand from stock where StockCode = 've001'")); }},
+        {"vehicle event logged", register_, fleet::refusal(r::Register),
+         [&] {
+             events->Button600Click();
+             events->Button599Click();
+             pick(events->ComboBox290, QStringLiteral("RGT 1 GP"));
+             pick(events->ComboBox291, QStringLiteral("Tyres"));
+             events->Memo32->setPlainText(QStringLiteral("Rear right tyre worn"));
+         },
+         [&] { events->Button601->click(); }, [&] { return count(QStringLiteral("select count(*) from vehlog")); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
