@@ -359,6 +359,19 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
              events->Memo32->setPlainText(QStringLiteral("Rear right tyre worn"));
          },
          [&] { events->Button601->click(); }, [&] { return count(QStringLiteral("select count(*) from vehlog")); }},
+        {"service planned", {r::Service.index}, fleet::refusal(r::Service),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Edit466->setText(QStringLiteral("SO-44"));
+         },
+         [&] { p->Button244->click(); }, [&] { return veh("servord = 'SO-44'"); }},
+        {"tracking unit test", register_, fleet::refusal(r::Register),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button505Click();
+             p->ComboBox213->setCurrentIndex(0);
+         },
+         [&] { p->Button507->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '111'")); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }
