@@ -153,6 +153,15 @@ TEST_F(MortuaryRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { lower->NewLowerSave->click(); }, [&] { return count(QStringLiteral("select count(*) from lowerdev")); },
          [&] { return lower->Label287->text(); }},
+        {"lowering device erased", {22, 23, 24, 25, 26}, mortuary::lower::kMayNotChange,
+         [&] {
+             lower->LoweringDevices1Click();
+             lower->DelDevClick();
+             pick(lower->SelDevRem, QStringLiteral("LD-7"));
+             lower->SureDelDev->setChecked(true);
+         },
+         [&] { lower->DelDevYes->click(); }, [&] { return -count(QStringLiteral("select count(*) from lowerdev")); },
+         [&] { return lower->RemDevMsg->text(); }},
         {"generator run confirmed", {107}, QStringLiteral("You may not confirm a generator run: the right \"Confirm gen run\" is not granted."),
          pickGenerator, [&] { gen->Button319->click(); }, [&] { return count(QStringLiteral("select count(*) from generat where manconf <> 'N'")); }},
         {"generator fuelled", {100}, QStringLiteral("You may not change the generators: the right \"Generator\" is not granted."),
