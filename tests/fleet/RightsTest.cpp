@@ -231,6 +231,7 @@ TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
 // right of the users row as it stands at the press, the form made ready first.
 TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
     givenVehicle(QStringLiteral("SELL 1 GP"));
+    givenVehicle(QStringLiteral("REM 1 GP"));
     db().exec(QStringLiteral("insert into incident (`user`, branch, repdate, whenst, whenfi, repwho, repwhere, repwhat, repwhy) values "
                              "('Borelo Clerk', 'Borelo', now(), now(), now(), 'Two drivers', 'Borelo yard', 'The hearse reversed into the gate', "
                              "'No guide')"));
@@ -243,6 +244,10 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
     auto* book = win->get<VehBookPanel>();
     auto* events = win->get<VehLogPanel>();
     auto* t = win->get<TripAuth>();
+    const std::vector<int> register_ = {22, 23, 24, 25, 26};
+    const auto veh = [&](const char* column) {
+        return count(QStringLiteral("select count(*) from vehicle where regnr = 'RGT 1 GP' and %1").arg(QString::fromLatin1(column)));
+    };
     const std::vector<RightCase> cases = {
         {"incident comments", {109}, QStringLiteral("You may not do this: the right \"View Incidents\" is not granted."),
          [&] {
@@ -288,6 +293,85 @@ TEST_F(RightsTest, EachDirectDecisionAsksTheUsersRowAtThePress) {
          },
          [&] { p->NewVehSave->click(); }, [&] { return count(QStringLiteral("select count(*) from vehicle where vehsold = 'Y'")); },
          [&] { return p->NewVehMsg->text(); }},
+        // Any funeral right opens the vehicles: all five withdrawn refuse.
+        {"vehicle removed", register_, fleet::refusal(r::Register),
+         [&] {
+             p->DelVehClick();
+             pick(p->SelectRem, QStringLiteral("REM 1 GP"));
+             p->YesDel->setChecked(true);
+         },
+         [&] { p->RemVehNow->click(); }, [&] { return -count(QStringLiteral("select count(*) from vehicle where regnr = 'REM 1 GP'")); }},
+        {"logbook scanned", register_, fleet::refusal(r::Register), [&] { load(QStringLiteral("RGT 1 GP")); }, [&] { p->CheckBox510->click(); },
+         [&] { return veh("logscanwho <> ''"); }},
+        {"re-registration complete", {r::Finance.index}, fleet::refusal(r::Finance), [&] { load(QStringLiteral("RGT 1 GP")); },
+         [&] { p->CheckBox511->click(); }, [&] { return veh("reregwho <> ''"); }},
+        {"roadworthy test", register_, fleet::refusal(r::Register),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button513Click();
+             p->ComboBox218->setEditText(QStringLiteral("Pass"));
+         },
+         [&] { p->Button515->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '22'")); }},
+        {"vehicle information", register_, fleet::refusal(r::Register),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->InfoWeight->setText(QStringLiteral("2400"));
+         },
+         [&] { p->Button336->click(); }, [&] { return veh("vehwei = '2400'"); }},
+        {"battery charged", register_, fleet::refusal(r::Register), [&] { load(QStringLiteral("RGT 1 GP")); }, [&] { p->Button500->click(); },
+         [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '21'")); }},
+        {"battery water", register_, fleet::refusal(r::Register),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->CheckBox458->setChecked(true);
+         },
+         [&] { p->Button342->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehres = 'Water Checked'")); }},
+        {"tracking contract", register_, fleet::refusal(r::Register), [&] { load(QStringLiteral("RGT 1 GP")); }, [&] { p->CheckBox503->click(); },
+         [&] { return veh("netcontuser <> ''"); }},
+        {"next fleet test", {r::NetstarTest.index}, fleet::refusal(r::NetstarTest),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->dt43->setDate(QDate(2031, 1, 1));
+         },
+         [&] { p->Button238->click(); }, [&] { return veh("nettest >= '2031-01-01'"); }},
+        {"tyre replaced", {r::CheckTyre.index}, fleet::refusal(r::CheckTyre),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button246Click();
+             p->ComboBox119->setEditText(QStringLiteral("Front Left"));
+             p->CheckBox25->setChecked(true);
+         },
+         [&] { p->Button248->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '5'")); }},
+        {"consumables received", {r::Consumables.index}, fleet::refusal(r::Consumables),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button261Click();
+             p->ComboBox128->setEditText(QStringLiteral("Engine oil 5L"));
+             p->Edit478->setText(QStringLiteral("3"));
+         },
+         [&] { p->Button264->click(); }, [&] { return count(QStringLiteral("select OnHand from stock where StockCode = 've001'")); }},
+        {"vehicle event logged", register_, fleet::refusal(r::Register),
+         [&] {
+             events->Button600Click();
+             events->Button599Click();
+             pick(events->ComboBox290, QStringLiteral("RGT 1 GP"));
+             pick(events->ComboBox291, QStringLiteral("Tyres"));
+             events->Memo32->setPlainText(QStringLiteral("Rear right tyre worn"));
+         },
+         [&] { events->Button601->click(); }, [&] { return count(QStringLiteral("select count(*) from vehlog")); }},
+        {"service planned", {r::Service.index}, fleet::refusal(r::Service),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Edit466->setText(QStringLiteral("SO-44"));
+         },
+         [&] { p->Button244->click(); }, [&] { return veh("servord = 'SO-44'"); }},
+        {"tracking unit test", register_, fleet::refusal(r::Register),
+         [&] {
+             load(QStringLiteral("RGT 1 GP"));
+             p->Button505Click();
+             p->ComboBox213->setCurrentIndex(0);
+         },
+         [&] { p->Button507->click(); }, [&] { return count(QStringLiteral("select count(*) from vehevent where vehwhat = '111'")); }},
     };
     eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); }, cases);
 }

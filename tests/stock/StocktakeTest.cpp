@@ -4,6 +4,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "stock/Stocktakes.h"
+#include "support/RightsTable.h"
 
 using namespace testing_hvx;
 namespace st = stock::stocktake;
@@ -265,6 +266,20 @@ TEST_F(StocktakeTest, ALostCommitAnswerStillMovesTheListOn) {
     EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The stocktake was not saved"))) << dialogs.errors[0].toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from stocktake")), 2);
     EXPECT_TRUE(take->Button419->isEnabled());
+}
+
+// The right withdrawn in the users row while logged in is refused at Update;
+// granted there alone, the next Update records the counts.
+TEST_F(StocktakeTest, TheStocktakeEntryAsksTheUsersRowAtThePress) {
+    givenStock(code(1), QStringLiteral("Borelo"), casket(1), 4);
+    logIn(at(QStringLiteral("Borelo"), QStringLiteral("BCLERK2"), QStringLiteral("Bor Clerk Two")));
+    eachPressAsksTheRow(win->session, dialogs, [&](const std::vector<int>& r, bool on) { storeRights(win->session.userId, r, on); },
+                        {{"stocktake counts", {st::kStocktakeRight}, st::kNoRightText,
+                          [&] {
+                              win->action(QStringLiteral("Stocktake1"))->trigger();
+                              counts({{0, "4"}});
+                          },
+                          [&] { take->Button419->click(); }, [&] { return count(QStringLiteral("select count(*) from stocktake")); }}});
 }
 
 TEST_F(StocktakeTest, TheStocktakeEntryNeedsItsRight) {
