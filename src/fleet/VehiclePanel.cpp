@@ -817,10 +817,12 @@ void VehiclePan::Button234Click() {
 }
 
 void VehiclePan::Button254Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::Finance)) return;
-    Panel108->show();
-    Panel108->raise();
+    // The right is read from the users row: behind the guard, which reports a failed read.
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Finance)) return;
+        Panel108->show();
+        Panel108->raise();
+    });
 }
 
 void VehiclePan::Button256Click() {

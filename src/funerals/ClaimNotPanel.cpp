@@ -329,7 +329,12 @@ void ClaimNot::SaveNotClick() {
     for (size_t i = 0; i < boxes.size(); ++i) t[i] = boxes[i]->isChecked();
     const QString list = claimnot::checklist(t, type, Cause->currentText());
     // The rights are asked again here: only an accepter changes the
-    // acceptance, only a cash-claim authoriser the authorisation number.
+    // acceptance, only a cash-claim authoriser the authorisation number. A
+    // change made without the right is refused with why, not dropped.
+    const bool acceptTouched = Accepted->isChecked() != (acceptedOnFile_ != QLatin1String("0"));
+    const bool authTouched = currnoti != QLatin1String("0") && Edit636->text() != Edit638->text();
+    if (acceptTouched && !allow::may(QStringLiteral("accept or unaccept a claim notification"), {allow::right(s, kAccept)}, ErrorMess)) return;
+    if (authTouched && !allow::may(QStringLiteral("change a cash claim's authorisation number"), {allow::right(s, kAuthCash)}, ErrorMess)) return;
     const QString accepted = has(s, kAccept) ? (Accepted->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
                                              : (currnoti == QLatin1String("0") ? QStringLiteral("0") : acceptedOnFile_);
     const bool authChanged = currnoti != QLatin1String("0") && Edit636->text() != Edit638->text() && has(s, kAuthCash);

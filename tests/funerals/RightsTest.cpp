@@ -78,6 +78,22 @@ TEST_F(FuneralRightsTest, EachWritingPressAsksTheUsersRowAtThePress) {
          },
          [&] { note->SaveNot->click(); }, [&] { return count(QStringLiteral("select count(*) from claimnotify")); },
          [&] { return note->ErrorMess->text(); }},
+        {"claim notification accepted", {14}, QStringLiteral("You may not accept or unaccept a claim notification: the right \"Accept Claim Note\" is not granted."),
+         [&] {
+             win->action(QStringLiteral("ClaimNotification1"))->trigger();
+             note = win->get<ClaimNot>();
+             note->BClaimNr->setText(QStringLiteral("BC-78"));
+             note->DecNameList->setCurrentIndex(0);
+             note->Cause->setEditText(QStringLiteral("Natural Causes"));
+             note->ClaimType->setEditText(QStringLiteral("Funeral"));
+             note->ClaimTypeChange();
+             note->Reporting->setText(QStringLiteral("Lerato Mokoena"));
+             note->Claimant->setText(QStringLiteral("Sipho Mokoena"));
+             note->Accepted->setEnabled(true);   // as shown at login, before the right was withdrawn
+             note->Accepted->setChecked(true);
+         },
+         [&] { note->SaveNot->click(); }, [&] { return count(QStringLiteral("select count(*) from claimnotify where Accepted = '1'")); },
+         [&] { return note->ErrorMess->text(); }},
         {"funeral receipt", {26}, QStringLiteral("You may not issue a funeral receipt: the right \"Funeral Receipt\" is not granted."),
          [&] {
              v->state.NewFun = false;
