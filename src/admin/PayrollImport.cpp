@@ -225,7 +225,7 @@ struct PayrollRun {
     QSet<QString> groupKeys{};
     db::Rows stage{kPayrollStageColumns};
 
-    void refused(const QString& text) { group.push_back({text, std::nullopt}); }
+    void lineRefused(const QString& text) { group.push_back({text, std::nullopt}); }
     // The count of the refused lines not listed, when there are any; before the log is put in place.
     void closeLog() {
         if (const QString more = refusals.more(); !more.isEmpty()) log.line(more);
@@ -252,7 +252,7 @@ struct PayrollRun {
     bool postedAlready(int line, const QString& key, const QHash<QString, PayrollPostedLine>& posted) {
         const auto it = posted.constFind(key);
         if (it == posted.cend()) return false;
-        refused(postedText(line, *it));
+        lineRefused(postedText(line, *it));
         ++out.repeated;
         return true;
     }
@@ -438,7 +438,7 @@ Outcome importMembers(db::Connection& c, const Session& s, const RunOptions& o) 
                 const MemberLine& m = parsed[size_t(j)];
                 if (m.kind == MemberLine::Skip) continue;
                 if (m.kind == MemberLine::Refused) {
-                    run.refused(QStringLiteral("Line %1 refused : %2").arg(reached).arg(m.why));
+                    run.lineRefused(QStringLiteral("Line %1 refused : %2").arg(reached).arg(m.why));
                     ++out.refused;
                     continue;
                 }
@@ -568,7 +568,7 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 const DependantLine& d = parsed[size_t(j)];
                 if (d.kind == DependantLine::Skip) continue;
                 if (d.kind == DependantLine::Refused) {
-                    run.refused(QStringLiteral("Line %1 refused : %2").arg(reached).arg(d.why));
+                    run.lineRefused(QStringLiteral("Line %1 refused : %2").arg(reached).arg(d.why));
                     ++out.refused;
                     continue;
                 }
@@ -584,7 +584,7 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                 if (run.postedAlready(reached, key, posted)) continue;
                 Family& family = families[pad];
                 if (!family.contains(1)) {
-                    run.refused(QStringLiteral("Oops ! Main member not found... ") + pad);
+                    run.lineRefused(QStringLiteral("Oops ! Main member not found... ") + pad);
                     ++out.missing;
                     continue;
                 }
@@ -598,7 +598,7 @@ Outcome importDependants(db::Connection& c, const Session& s, const RunOptions& 
                     seq = 2;
                     while (seq <= kPayrollLastSeq && family.contains(seq)) ++seq;
                     if (seq > kPayrollLastSeq) {
-                        run.refused(QStringLiteral("Line %1 refused : the member %2 has every dependant number up to %3 taken")
+                        run.lineRefused(QStringLiteral("Line %1 refused : the member %2 has every dependant number up to %3 taken")
                                          .arg(reached).arg(memberNumber(1, d.employee)).arg(kPayrollLastSeq));
                         ++out.refused;
                         continue;
