@@ -123,49 +123,106 @@ SQL
 # server starting meanwhile writes its own). Without a pid file (removed, or
 # not yet written) the server is found by its data folder.
 hvx_db_pid() {
-  local data=$1 pid
-  pid=$(cat "$data/mysqld.pid" 2>/dev/null || true)
+  local data=$1 pid again
+  hvx_read_line pid "$data/mysqld.pid"
   if [[ $pid =~ ^[0-9]+$ ]] && hvx_is_server "$pid" "$data"; then echo "$pid"; return 0; fi
-  if [ -n "$pid" ] && [ "$(cat "$data/mysqld.pid" 2>/dev/null || true)" = "$pid" ]; then
+  hvx_read_line again "$data/mysqld.pid"
+  if [ -n "$pid" ] && [ "$again" = "$pid" ]; then
     rm -f "$data/mysqld.pid"
     echo "removed the stale pid file of $data (it named $pid, not this folder's server)" >&2
   fi
   hvx_db_find "$data"
 }
 
+# hvx_read_line VAR FILE: VAR set to FILE's first line, empty when there is
+# none. The searches below read every process's files: they read them with
+# the shell's own read, never a process of their own (a cat or a $(...) per
+# process costs seconds to minutes on a loaded machine).
+hvx_read_line() {
+  local -n hvx_line=$1
+  hvx_line=""
+  { IFS= read -r hvx_line <"$2"; } 2>/dev/null || true
+}
+
 # hvx_db_find DATADIR: the pid of a mariadbd whose data folder is DATADIR/db,
 # looked for among the running processes.
 hvx_db_find() {
-  local p
+  local p name
   for p in /proc/[0-9]*; do
-    p=${p#/proc/}
-    [ "$(cat "/proc/$p/comm" 2>/dev/null)" = mariadbd ] || continue
-    hvx_is_server "$p" "$1" && { echo "$p"; return 0; }
+    hvx_read_line name "$p/comm"
+    [ "$name" = mariadbd ] || continue
+    hvx_is_server "${p#/proc/}" "$1" && { echo "${p#/proc/}"; return 0; }
   done
   return 1
 }
 
-# hvx_is_server PID DATADIR: PID is a mariadbd whose data folder is DATADIR/db.
+# hvx_is_server PID DATADIR: PID is a mariadbd whose data folder is DATADIR/db
+# (its command line, read argument by argument, names it).
 hvx_is_server() {
-  local args
-  args=$(tr '\0' '\n' 2>/dev/null <"/proc/$1/cmdline") || return 1
-  printf '%s\n' "$args" | grep -qxF -- "--datadir=$2/db"
+  local arg want=--datadir=$2/db
+  { while IFS= read -r -d '' arg || [ -n "$arg" ]; do
+      [ "$arg" = "$want" ] && return 0
+    done <"/proc/$1/cmdline"; } 2>/dev/null
+  return 1
 }
 
-# hvx_db_stop DATADIR: stops its server; fails when a server on DATADIR still
-# runs afterwards (one that would not end, or came back each time).
-hvx_db_stop() {
-  local data=$1 pid round
-  for round in 1 2 3; do
-    pid=$(hvx_db_pid "$data") || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 120); do hvx_is_server "$pid" "$data" || continue 2; sleep 0.25; done
-    kill -9 "$pid" 2>/dev/null || true
-    for _ in $(seq 1 40); do hvx_is_server "$pid" "$data" || continue 2; sleep 0.25; done
+# A service manager may start a server again a moment after it ended: a
+# folder seen without its server is watched this many seconds more before it
+# counts as stopped.
+HVX_DB_SETTLE=2
+
+# hvx_db_running DATADIR: the pid of the server on DATADIR; when none runs,
+# looks again for HVX_DB_SETTLE seconds and fails only when none came.
+hvx_db_running() {
+  local i
+  for ((i = 0; i <= HVX_DB_SETTLE * 4; i++)); do
+    ((i == 0)) || sleep 0.25
+    hvx_db_pid "$1" && return 0
   done
-  pid=$(hvx_db_pid "$data") || return 0
-  echo "the server of $data (pid $pid) still runs" >&2
   return 1
+}
+
+# hvx_db_stop DATADIR: stops its server. Fails when a server on DATADIR still
+# runs afterwards: one that would not end, or one that came back after it
+# ended (a service manager's), which is left to whoever brings it back.
+hvx_db_stop() {
+  local data=$1 pid
+  pid=$(hvx_db_running "$data") || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 120); do hvx_is_server "$pid" "$data" || break; sleep 0.25; done
+  if hvx_is_server "$pid" "$data"; then
+    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 1 40); do hvx_is_server "$pid" "$data" || break; sleep 0.25; done
+  fi
+  hvx_db_ended "$data" "$pid"
+}
+
+# hvx_db_ended DATADIR PID: PID, the server on DATADIR that was signalled, has
+# ended and no server on DATADIR runs after a settle; else says which runs.
+hvx_db_ended() {
+  local data=$1 pid=$2
+  if hvx_is_server "$pid" "$data"; then echo "the server of $data (pid $pid) would not end" >&2; return 1; fi
+  pid=$(hvx_db_running "$data") || return 0
+  echo "a server of $data (pid $pid) came back after it ended: it still runs" >&2
+  return 1
+}
+
+# hvx_db_remove DATADIR: stops the server on DATADIR and deletes the folder.
+# The folder of a server that still runs is kept, and the call fails.
+hvx_db_remove() {
+  if hvx_db_stop "$1"; then rm -rf "$1"; return 0; fi
+  echo "$1 is kept: its server still runs" >&2
+  return 1
+}
+
+# hvx_servers_down [DATADIR]: the end of scripts/test and scripts/bench. Stops
+# their cluster and the server they started on DATADIR and deletes their
+# folders; one that still runs keeps its folder, and the script fails.
+hvx_servers_down() {
+  local rc=$?
+  hvx_cluster_down || rc=1
+  if [ -n "${1:-}" ]; then hvx_db_remove "$1" || rc=1; fi
+  exit "$rc"
 }
 
 # --- printing for the demo ---------------------------------------------------------
@@ -269,7 +326,7 @@ hvx_cups_forget_stale() {
   return 0
 }
 
-hvx_is_cupsd() { [ "$(cat "/proc/$1/comm" 2>/dev/null)" = cupsd ]; }
+hvx_is_cupsd() { local name; hvx_read_line name "/proc/$1/comm"; [ "$name" = cupsd ]; }
 
 # --- a three-node Galera cluster on loopback -------------------------------------
 # Each node has its own data folder (DIR/nodeN), client port, group port, state
@@ -425,22 +482,22 @@ hvx_cluster_node_start() { hvx_cluster_node_launch "$@" && hvx_cluster_node_sync
 hvx_cluster_node_stop() { hvx_db_stop "$1/node$2"; }
 
 # hvx_cluster_node_kill DIR N: ends node N at once, as a crash would; fails
-# when it still runs afterwards.
+# when a server on its folder still runs afterwards.
 hvx_cluster_node_kill() {
-  local pid node=$1/node$2 round
-  for round in 1 2 3; do
-    pid=$(hvx_db_pid "$node") || return 0
-    kill -9 "$pid" 2>/dev/null || true
-    for _ in $(seq 1 80); do hvx_is_server "$pid" "$node" || continue 2; sleep 0.25; done
-  done
-  pid=$(hvx_db_pid "$node") || return 0
-  echo "node $2 (pid $pid) still runs" >&2
-  return 1
+  local pid node=$1/node$2
+  pid=$(hvx_db_running "$node") || return 0
+  kill -9 "$pid" 2>/dev/null || true
+  for _ in $(seq 1 80); do hvx_is_server "$pid" "$node" || break; sleep 0.25; done
+  hvx_db_ended "$node" "$pid"
 }
 
 # hvx_cluster_start DIR: a fresh cluster; its client ports go to DIR/ports.
 hvx_cluster_start() {
-  local dir=$1 n p
+  local dir=$1 n p pid
+  # The folder of a node that still runs is never deleted.
+  for n in 1 2 3; do
+    if pid=$(hvx_db_pid "$dir/node$n"); then echo "node $n of $dir still runs (pid $pid): stop it first" >&2; return 1; fi
+  done
   rm -rf "$dir"/node1 "$dir"/node2 "$dir"/node3
   mkdir -p "$dir/node1"
   hvx_cluster_release_ports "$dir"
@@ -480,7 +537,9 @@ hvx_cluster_ports() { cut -d' ' -f1 "$1/ports" | paste -sd,; }
 # temporary folder in the background (it takes a minute or two, so it runs
 # while the build does), unless HVX_CLUSTER_DIR names one already or
 # HVX_CLUSTER=0; hvx_cluster_up waits for it and exports HVX_CLUSTER_DIR, or
-# says plainly why the cluster tests are skipped; hvx_cluster_down stops it.
+# says plainly why the cluster tests are skipped; hvx_cluster_down stops it and
+# deletes its folder, and fails, keeping the folder and its ports, while a node
+# lives on.
 hvx_cluster_begin() {
   HVX_CLUSTER_OWN="" HVX_CLUSTER_PID=""
   [ -n "${HVX_CLUSTER_DIR:-}" ] && return 0
@@ -492,7 +551,7 @@ hvx_cluster_begin() {
   # A port found free can be taken by another program before a node binds it:
   # a second try picks new ones.
   { hvx_cluster_start "$HVX_CLUSTER_OWN" ||
-      { echo "retrying on other ports"; hvx_cluster_stop "$HVX_CLUSTER_OWN"; hvx_cluster_start "$HVX_CLUSTER_OWN"; }
+      { echo "retrying on other ports"; hvx_cluster_stop "$HVX_CLUSTER_OWN" && hvx_cluster_start "$HVX_CLUSTER_OWN"; }
   } >"$HVX_CLUSTER_OWN/start.log" 2>&1 &
   HVX_CLUSTER_PID=$!
 }
@@ -510,9 +569,14 @@ hvx_cluster_up() {
 }
 
 hvx_cluster_down() {
+  local said
   [ -n "${HVX_CLUSTER_OWN:-}" ] || return 0
   [ -z "${HVX_CLUSTER_PID:-}" ] || wait "$HVX_CLUSTER_PID" 2>/dev/null || true
-  hvx_cluster_stop "$HVX_CLUSTER_OWN" >/dev/null 2>&1 || true
+  if ! said=$(hvx_cluster_stop "$HVX_CLUSTER_OWN" 2>&1); then
+    echo "$said" >&2
+    echo "$HVX_CLUSTER_OWN is kept: a node of its cluster still runs" >&2
+    return 1
+  fi
   hvx_cluster_release_ports "$HVX_CLUSTER_OWN"
   rm -rf "$HVX_CLUSTER_OWN"
 }
