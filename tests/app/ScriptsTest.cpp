@@ -153,4 +153,55 @@ touch "$1/done"; pid=$(hvx_db_find "$1/node2") && kill -9 "$pid"; wait "$keeper"
     EXPECT_EQ(said.trimmed(), QStringLiteral("stop-node: 0\nkill-node: 0\nkill-node of a node that lives on: 1\nstop-node of a node that lives on: 1"));
 }
 
+// A node that a service manager starts again a second after it ends: every
+// stop and kill fails while it runs, whether the scripts are asked for it
+// (stop-node, kill-node, stop) or end their own servers (scripts/test's and
+// scripts/bench's server and cluster, which delete a folder only once its
+// server is gone); its folder is kept. Without the keeper the stop succeeds.
+TEST(ScriptsTest, ANodeAKeeperBringsBackFailsEveryStopAndKeepsItsFolder) {
+    QTemporaryDir dir;
+    const QString said = bash(QStringLiteral(R"sh(
+d=$1
+cluster="$HVX_ROOT/scripts/cluster"
+port=$(hvx_free_port)
+mkdir -p "$d/node1"
+mariadb-install-db --no-defaults --datadir="$d/node1/db" --user="$(id -un)" --auth-root-authentication-method=normal \
+  --skip-test-db --lower-case-table-names=1 >"$d/install.log" 2>&1 || { echo "no data folder"; exit 0; }
+# The keeper: starts the node's server again a second after it ends, for ten
+# minutes at most; the test ends it.
+(
+  end=$((SECONDS + 600))
+  while [ $SECONDS -lt $end ] && [ ! -e "$d/done" ]; do
+    # shellcheck disable=SC2046
+    mariadbd $(hvx_db_options "$d/node1" "$port") >/dev/null 2>&1
+    sleep 1
+  done
+) >/dev/null 2>&1 & echo $! >"$d/keeper.pid"
+try() {
+  local name=$1 rc=0; shift
+  hvx_db_wait "$d/node1" >/dev/null || { echo "$name: the server did not come back"; return; }
+  ( "$@" ) >/dev/null 2>&1 || rc=$?
+  echo "$name: exit $rc, folder $([ -d "$d/node1/db" ] && echo kept || echo deleted)"
+}
+try stop-node "$cluster" stop-node "$d" 1
+try kill-node "$cluster" kill-node "$d" 1
+try stop "$cluster" stop "$d"
+try "own server's end" eval 'trap "hvx_servers_down \"$d/node1\"" EXIT'
+try "own cluster's end" eval 'HVX_CLUSTER_OWN=$d HVX_CLUSTER_PID=""; hvx_cluster_down'
+touch "$d/done"; keeper=$(cat "$d/keeper.pid"); kill "$keeper"; wait "$keeper"; rm "$d/keeper.pid"
+hvx_db_stop "$d/node1" 2>/dev/null; echo "without the keeper: exit $?"
+hvx_db_find "$d/node1" >/dev/null && echo "still runs"
+)sh"),
+                              {dir.path()}, 600000);
+    // Whatever happened above, the keeper and its server end here.
+    bash(QStringLiteral(R"sh(
+touch "$1/done"
+k=$(cat "$1/keeper.pid" 2>/dev/null) && grep -qzxF -- "$1" "/proc/$k/cmdline" 2>/dev/null && kill "$k"
+hvx_db_stop "$1/node1")sh"),
+         {dir.path()}, 120000);
+    EXPECT_EQ(said.trimmed(), QStringLiteral("stop-node: exit 1, folder kept\nkill-node: exit 1, folder kept\nstop: exit 1, folder kept\n"
+                                             "own server's end: exit 1, folder kept\nown cluster's end: exit 1, folder kept\n"
+                                             "without the keeper: exit 0"));
+}
+
 }  // namespace
