@@ -138,6 +138,7 @@ hvx_db_pid() {
 # none. The searches below read every process's files: they read them with
 # the shell's own read, never a process of their own (a cat or a $(...) per
 # process costs seconds to minutes on a loaded machine).
+# shellcheck disable=SC2034 # hvx_line sets the caller's variable
 hvx_read_line() {
   local -n hvx_line=$1
   hvx_line=""
