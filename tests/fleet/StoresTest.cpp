@@ -233,6 +233,9 @@ TEST_F(StoresTest, EachDocumentTypeIsStoredAndOpened) {
 
 TEST_F(StoresTest, WhatIsNoDocumentIsSavedWhereTheUserSaysAndNeverRun) {
     givenVehicle(QStringLiteral("RUN 9 GP"));
+    // The registration's image table as an earlier upload leaves it, whichever
+    // tests ran before this one in its process.
+    db().exec(QStringLiteral("create table if not exists vehimage9 like vehimage"));
     QStringList opened;
     fleet::openExternally() = [&](const QString& path) {
         opened << path;

@@ -32,8 +32,12 @@ db::Settings serverSettings() {
 }
 
 QString databaseName() {
-    static const QString name = QStringLiteral("hvxt_%1_%2")
-                                    .arg(QCoreApplication::applicationName().replace(QLatin1Char('-'), QLatin1Char('_')))
+    // A program run in parts (GoogleTest's shards) names its part: each has a database of its own.
+    static const QString part = qEnvironmentVariableIsSet("GTEST_SHARD_INDEX")
+                                    ? QStringLiteral("_part%1").arg(qEnvironmentVariableIntValue("GTEST_SHARD_INDEX") + 1)
+                                    : QString();
+    static const QString name = QStringLiteral("hvxt_%1%2_%3")
+                                    .arg(QCoreApplication::applicationName().replace(QLatin1Char('-'), QLatin1Char('_')), part)
                                     .arg(QCoreApplication::applicationPid());
     return name;
 }
