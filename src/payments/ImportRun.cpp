@@ -553,7 +553,7 @@ void Run::letGo(bool on) {
     bool told = false;
     for (int attempt = 0; on && !told && attempt < 2; ++attempt) {
         try {
-            if (attempt) c_.ensureConnected(1000);
+            if (attempt) c_.ensureConnected(0, false);   // a new connection, never a wait for one
             c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"), {id_, filed_});
             told = true;
         } catch (const db::Error&) {
