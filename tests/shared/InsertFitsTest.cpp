@@ -33,6 +33,7 @@ protected:
 
 TEST_F(InsertFitsTest, ATooLongEntryIsRefusedInTheFieldsWordsWithItsLimitAndNothingIsWritten) {
     givenBranches({QStringLiteral("Borelo"), QStringLiteral("Castry")});
+    db().exec(QStringLiteral("update branch set funbr = 'Y'"));   // the mortuary's branches
     Operator o;
     o.branch = QStringLiteral("Head Office");
     givenOperator(o);
