@@ -30,7 +30,7 @@ QString refusal(const Right& r) {
 }
 
 bool allowed(Shell& w, const Right& r) {
-    if (w.session.storedRights && grantedIn(w.session.storedRights(), r)) return true;
+    if (w.session.storedRights && grantedIn(w.session.storedRights().rights, r)) return true;
     dialogs::message(refusal(r));
     return false;
 }

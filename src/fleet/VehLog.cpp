@@ -12,6 +12,7 @@
 #include "fleet/VehiclePanel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "shared/Fits.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
@@ -196,6 +197,11 @@ void VehLogPanel::Button601Click() {
                 dialogs::message(QStringLiteral("Choose the vehicle and the category, and describe the event."));
                 return;
             }
+            if (!fits::formFits(w.db(), QStringLiteral("vehlog"),
+                                {{Memo32, QStringLiteral("desc1"), QStringLiteral("Description")},
+                                 {Edit545, QStringLiteral("tmref"), QStringLiteral("Task Manager")}},
+                                QStringLiteral("The event")))
+                return;
             const QString refusal = fleet::vehlog::add(w.db(), w.session, ComboBox290->currentText(), ComboBox291->currentText(), desc, Edit545->text(),
                                                        sysinfo::today().year());
             if (!refusal.isEmpty()) {

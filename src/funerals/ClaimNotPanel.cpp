@@ -16,6 +16,7 @@
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shared/Printing.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
@@ -339,6 +340,16 @@ void ClaimNot::SaveNotClick() {
                                              : (currnoti == QLatin1String("0") ? QStringLiteral("0") : acceptedOnFile_);
     const bool authChanged = currnoti != QLatin1String("0") && Edit636->text() != Edit638->text() && has(s, kAuthCash);
     const bool isNew = currnoti == QLatin1String("0");
+    if (!fits::formFits(w.db(), QStringLiteral("claimnotify"),
+                        {{BClaimNr, QStringLiteral("BranchClaim")},
+                         {DecNameList, QStringLiteral("Deceased")},
+                         {Reporting, QStringLiteral("PersonReport")},
+                         {Edit233, QStringLiteral("telrep"), QStringLiteral("Telephone Nr of the person reporting")},
+                         {Claimant, QStringLiteral("Claimant")},
+                         {Edit234, QStringLiteral("telclaim"), QStringLiteral("Telephone Nr of the claimant")},
+                         {DeathNote, QStringLiteral("Notes"), QStringLiteral("Notes")}},
+                        QStringLiteral("The claim notification")))
+        return;
     QString reference;
     if (isNew) {
         MembersApi* m = w.get<MembersApi>();

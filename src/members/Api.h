@@ -90,6 +90,9 @@ public:
     // "LookHist" (the member's details).
     virtual QWidget* panel() = 0;
     virtual QWidget* area(const QString& name) = 0;
+    // The question of post waiting at another branch is answered before
+    // anything opens behind it: true while it stands (brought to the front).
+    virtual bool postQuestionStands() = 0;
     // Runs when the operator enters a tab whose page another subsystem fills.
     virtual void onTabEntered(const QString& tab, std::function<void()> loader) = 0;
     // Runs when an opening starts (overlay panels close) and when it has filled

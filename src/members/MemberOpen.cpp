@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "shell/Allow.h"
 #include "shell/Shows.h"
 #include "shell/Shell.h"
 #include "members/Rights.h"
@@ -251,7 +252,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
             if (open) {
                 const db::Row& row = *open;
                 // 3. Branch lock: case counts.
-                if (s.UserLock.size() >= 3 && row.str(u"branch") != s.UserLock) {
+                if (const QString held = allow::lock(s); !held.isEmpty() && row.str(u"branch") != held) {
                     audit::write(w.db(), s, CurrentMem->text(), QStringLiteral("Member access denied."));
                     AccessDenied->show();
                     AccessDenied->raise();

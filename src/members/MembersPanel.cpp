@@ -11,6 +11,7 @@
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -467,6 +468,13 @@ void MembersPanel::showPanel() {
 }
 
 void MembersPanel::showAmendByRight() { shows::visible(Button529, w.session, members::rights::PolicyAmend); }
+
+bool MembersPanel::postQuestionStands() {
+    if (Panel135->isHidden()) return false;
+    Panel135->raise();
+    if (auto* yes = Panel135->findChild<QPushButton*>(QStringLiteral("Button432"))) yes->setFocus();
+    return true;
+}
 
 QWidget* MembersPanel::area(const QString& name) {
     if (name == QLatin1String("Receipts")) return Receipts;

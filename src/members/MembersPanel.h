@@ -163,6 +163,7 @@ public:
     void showAmendByRight() override;
     QWidget* panel() override { return this; }
     QWidget* area(const QString& name) override;
+    bool postQuestionStands() override;
     void onTabEntered(const QString& tab, std::function<void()> loader) override;
     void onOpening(std::function<void()> f) override { opening_.push_back(std::move(f)); }
     void onOpened(std::function<void(const OpenPolicy&)> f) override { opened_.push_back(std::move(f)); }

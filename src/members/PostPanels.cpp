@@ -346,6 +346,7 @@ void MemberPost::offerMove() {
     case post::MoveOffer::Move:
         m.Panel135->show();
         m.Panel135->raise();
+        Button432->setFocus();
         break;
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
 
@@ -556,6 +557,10 @@ void BodyMan::OKNewBodClick() {
         if (!tagFormatOk(tag)) return refuse(QStringLiteral("Tag format wrong !"));
         const QString branch = chosen(ComboBox31);
         if (branch.isEmpty()) return refuse(QStringLiteral("You must select a branch !"));
+        if (!fits::formFits(w.db(), QStringLiteral("body"),
+                            {{Edit177, QStringLiteral("bodytag")}, {Edit175, QStringLiteral("name")}, {Edit176, QStringLiteral("idno")}},
+                            QStringLiteral("The body")))
+            return;
         qlonglong id = 0;
         if (registerBody(w.db(), tag, name, idno, branch, BD1->dateTime(), &id) == NewBody::TagTaken)
             return refuse(QStringLiteral("Tag %1 is registered already !").arg(tag));

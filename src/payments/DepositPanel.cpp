@@ -15,6 +15,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shared/Files.h"
 #include "shell/SharedPanels.h"
 #include "shell/Shell.h"
@@ -388,6 +389,9 @@ void DepositPanel::Button630Click() {
             Button630->setText(QStringLiteral("Save"));
             return;
         }
+        if (!fits::formFits(w.db(), QStringLiteral("banki"), {{Memo34, QStringLiteral("notes"), QStringLiteral("Note")}},
+                            QStringLiteral("The note")))
+            return;
         const QStringList added = deposits::addNote(w.db(), w.session, ref(), Memo34->toPlainText(), sysinfo::now());
         for (const QString& line : added) Memo33->appendPlainText(line);
         Memo34->hide();

@@ -220,11 +220,15 @@ private:
     // learnt so: its lines into a result file of their own.
     void foundAfterEnd();
     bool openResult();
+    QString databaseKey() const;
     QString importKey() const;
     // The group rows whose lines are in the result file, now in place, go
-    // (`on`: the database can be reached); when they cannot, the next run
-    // of the import in this program is told to leave them out.
+    // (`on`: the database can be reached), tried again on a new connection
+    // when the first delete is cut; when they cannot, the next run of the
+    // import in this program is told to leave them out, and the next run of
+    // any import removes them (sweepFiled).
     void letGo(bool on);
+    void sweepFiled();
     void endWith(detail::Batch& b, int to);
     void finish();
 
@@ -455,6 +459,7 @@ Outcome Run::go(const QString& path) {
 }
 
 bool Run::begin(const PaymentFile& f, const QString& path) {
+    sweepFiled();
     const QString hash = f.contentHash(kind_, &read_);
     const QString host = sysinfo::hostName();
     // The branch's receipt counter, the earlier import of the same payments,
@@ -536,16 +541,19 @@ bool Run::openResult() {
                                        staff ? QStringLiteral(".csv") : QStringLiteral(".Txt"), sysinfo::now()));
 }
 
-QString Run::importKey() const {
+QString Run::databaseKey() const {
     const db::Settings& d = c_.settings();
-    return d.host + QLatin1Char(':') + QString::number(d.port) + QLatin1Char('/') + d.database + QLatin1Char('/') + QString::number(id_);
+    return d.host + QLatin1Char(':') + QString::number(d.port) + QLatin1Char('/') + d.database + QLatin1Char('/');
 }
+
+QString Run::importKey() const { return databaseKey() + QString::number(id_); }
 
 void Run::letGo(bool on) {
     if (filed_ == 0) return;
     bool told = false;
-    if (on) {
+    for (int attempt = 0; on && !told && attempt < 2; ++attempt) {
         try {
+            if (attempt) c_.ensureConnected(0, false);   // a new connection, never a wait for one
             c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"), {id_, filed_});
             told = true;
         } catch (const db::Error&) {
@@ -556,6 +564,28 @@ void Run::letGo(bool on) {
     const std::lock_guard<std::mutex> hold(f.m);
     if (told) f.rows.remove(importKey());
     else f.rows.insert(importKey(), filed_);
+}
+
+void Run::sweepFiled() {
+    const QString here = databaseKey();
+    QHash<QString, qlonglong> left;
+    {
+        Filed& f = filedHere();
+        const std::lock_guard<std::mutex> hold(f.m);
+        left = f.rows;
+    }
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        if (!it.key().startsWith(here)) continue;   // another database's
+        try {
+            c_.exec(QStringLiteral("delete from payimportgroup where importid = ? and tranid <= ?"),
+                    {it.key().mid(here.size()).toLongLong(), it.value()});
+        } catch (const db::Error&) {
+            return;   // left for a later run
+        }
+        Filed& f = filedHere();
+        const std::lock_guard<std::mutex> hold(f.m);
+        if (f.rows.value(it.key()) == it.value()) f.rows.remove(it.key());
+    }
 }
 
 db::Result Run::foundRows() {
@@ -578,7 +608,10 @@ void Run::writeFound(const db::Result& rows) {
 
 void Run::foundAfterEnd() {
     const db::Result rows = foundRows();
-    if (rows.empty()) return;
+    if (rows.empty()) {
+        letGo(true);   // rows whose lines were written, left by a cut delete
+        return;
+    }
     if (!openResult()) {
         out_.message += QStringLiteral("\nThe results of its lines not written in a result file when they were posted could not be "
                                        "written now either: ") +

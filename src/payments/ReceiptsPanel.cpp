@@ -189,6 +189,8 @@ bool ReceiptsPanel::isAdministrator() const {
 void ReceiptsPanel::NewRecClick() {
     Session& s = w.session;
     s.touch();
+    // The receipt waits for the answer to the post question: nothing opens behind it.
+    if (m.postQuestionStands()) return;
     const OpenPolicy pol = m.openPolicy();
     const QString status = pol.status.toUpper();
     w.guard(__PRETTY_FUNCTION__, [&] {

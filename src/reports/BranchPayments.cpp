@@ -99,7 +99,7 @@ void branchOtherPayments(Context& ctx) {
     const QDate from = branchPayInput(ctx, "OthPay1"), to = branchPayInput(ctx, "OthPay2");
     QString branch = ctx.in.text("ComboBox24");
     if (branchLocked(ctx.session)) {
-        branch = ctx.session.UserLock;
+        branch = lockOf(ctx.session).branch;
         // The operator sees the branch the list was made for; the panel is touched on its own thread.
         ctx.onControl<QComboBox>("ComboBox24", [branch](QComboBox* c) { c->setEditText(branch); });
     }
@@ -127,7 +127,7 @@ void funeralPayments(Context& ctx) {
     // The deceased and their ID numbers: the owner reads it alone.
     ReportFile f(name, funeralPaymentFolder(s.UserBranch));
     FileLines out(f, &ctx);
-    funeralPaymentLines(ctx.db, locked ? s.UserLock : s.UserBranch, !locked && s.headOfficeLike(), from, to, out);
+    funeralPaymentLines(ctx.db, locked ? lockOf(s).branch : s.UserBranch, !locked && s.headOfficeLike(), from, to, out);
     ctx.commit(f);
     ctx.audit(QStringLiteral("Report, Funeral payments."));
 }

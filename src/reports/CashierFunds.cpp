@@ -31,8 +31,8 @@ QString cashLockRefusal(Context& ctx, const QString& cashier, const std::optiona
     if (cashier.isEmpty()) return QStringLiteral("no cashier given");
     if (cashier == u"All") return QStringLiteral("a branch-locked user cannot report on all cashiers");
     if (!found) return notFound;
-    if (found->branch != ctx.session.UserLock)
-        return QStringLiteral("\"%1\" is not a cashier of %2").arg(cashier, ctx.session.UserLock);
+    if (found->branch != lockOf(ctx.session).branch)
+        return QStringLiteral("\"%1\" is not a cashier of %2").arg(cashier, lockOf(ctx.session).branch);
     return {};
 }
 

@@ -212,7 +212,7 @@ void cashiersFor(Context& ctx) {
     // Text that is not an entry of the list is taken as "All"; an operator
     // held to a branch gets that branch's cashiers whatever was chosen.
     const bool locked = branchLocked(ctx.session);
-    QString branch = locked ? ctx.session.UserLock : typed;
+    QString branch = locked ? lockOf(ctx.session).branch : typed;
     ctx.onControl<QComboBox>("WhatBranch", [&](QComboBox* c) {
         if (locked) {
             c->setEditText(branch);

@@ -6,12 +6,13 @@
 #include "shared/Audit.h"
 #include "shared/ReportFile.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 
 namespace reports {
 
-bool branchLocked(const Session& s) { return s.UserLock.size() >= 3; }
+bool branchLocked(const Session& s) { return allow::locked(s); }
 
-Lock lockOf(const Session& s) { return {branchLocked(s) ? s.UserLock : QString()}; }
+Lock lockOf(const Session& s) { return {allow::lock(s)}; }
 
 // "= ? and binary = ?": the index finds the rows, the second test keeps the
 // server's case-blind comparison from letting another spelling through.

@@ -19,8 +19,8 @@ struct Session;
 
 namespace reports {
 
-// A user held to one branch (UserLock names it): such a user sees that
-// branch's members only.
+// A user held to one branch (the users row's UserLock names it, as it stands
+// when the run was pressed): such a user sees that branch's members only.
 bool branchLocked(const Session& s);
 
 // The branch lock in a report's selection: for an operator held to a branch

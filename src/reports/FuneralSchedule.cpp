@@ -420,7 +420,7 @@ void lastWeek(Context& ctx) {
     const QString repatriation =
         s.config.contains(QStringLiteral("Repatriation")) ? s.config.value(QStringLiteral("Repatriation")) : QStringLiteral("4385.97");
     // A locked operator's returns are its branch's, wherever it works.
-    const QString reported = branchLocked(s) ? s.UserLock : s.UserBranch;
+    const QString reported = branchLocked(s) ? lockOf(s).branch : s.UserBranch;
     const Returns r = weeklyReturns(ctx.db, reported, s.installName + QStringLiteral(" Policy"), repatriation, last);
     ctx.check();
     const QDate today = sysinfo::today();

@@ -396,7 +396,7 @@ void notPaid(Context& c) {
         QString where = QStringLiteral("l.status in (3, 8, 9) and l.bettot < ?");
         if (branchLocked(c.session)) {
             where += QStringLiteral(" and l.branch = ?");
-            p << c.session.UserLock;
+            p << lockOf(c.session).branch;
         }
         c.db.stream(QStringLiteral("select ") + kMemberCols + memberLookups() + ", " + kKere.arg("l.lidno") + " as kere, " +
                         dependants({"FULLY PAID UP", "ACTIVE", "RE-JOINED", "SUSPENDED"}) + " as deps from lededata l where " + where +
@@ -428,7 +428,7 @@ void debit30(Context& c) {
     QString where = QStringLiteral("k.DATUM >= ? and k.BETMET = 3");
     if (branchLocked(c.session)) {
         where += QStringLiteral(" and l.branch = ?");
-        p << c.session.UserLock;
+        p << lockOf(c.session).branch;
     }
     c.db.stream(QStringLiteral("select l.lidno, l.ini, l.branch, l.shortname, l.sur, k.KWITNO, k.DATUM, k.BEDRAG, ") + lookup(3, "l.betmet") +
                     " as betmeth, l.bettot, " + lookup(32, "l.orgid") + " as orgtipe, " + lookup(33, "l.lidtipe") +
@@ -462,7 +462,7 @@ void bankFees(Context& c) {
                       kFirstRow.arg("b.lidno") + " where b.feesmonth >= ? and b.feesmonth <= ?";
         if (branchLocked(c.session)) {
             sql += QStringLiteral(" and l.branch = ?");
-            p << c.session.UserLock;
+            p << lockOf(c.session).branch;
         }
         enum { Lidno, Amount, Month, Description, Operator, Orgtipe, Kere };
         const Positions at({u"lidno", u"feesamount", u"feesmonth", u"description", u"operator", u"orgtipe", u"kere"});
@@ -670,7 +670,7 @@ void addresses(Context& c) {
     QString sql = QStringLiteral("select lidno, shortname, ini, sur, pobox, street, city, zip from lededata where lidno >= ? and lidno <= ?");
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and branch = ?");
-        p << c.session.UserLock;
+        p << lockOf(c.session).branch;
     }
     c.db.stream(sql + QStringLiteral(" order by lidno, tranid"), p, {}, [&](const db::Row& r) {
         c.check();

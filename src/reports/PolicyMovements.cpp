@@ -453,7 +453,7 @@ void activeAddresses(Context& c) {
     db::Params p;
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
-        p << c.session.UserLock << c.session.UserLock;
+        p << lockOf(c.session).branch << lockOf(c.session).branch;
     }
     sql += QStringLiteral(" order by m.lidno, m.tranid");
     // Up to a million rows: each column's position is found once, and the
@@ -493,7 +493,7 @@ void newMembers(Context& c) {
     db::Params wp{lo, hi};
     if (branchLocked(c.session)) {
         window += QStringLiteral(" and branch = ? and binary branch = ?");
-        wp << c.session.UserLock << c.session.UserLock;
+        wp << lockOf(c.session).branch << lockOf(c.session).branch;
     }
 
     ReportFile f(fileName(QStringLiteral("NewMem_"), {sysinfo::now().time().minute(), sysinfo::now().time().second()}, QStringLiteral("_"),
@@ -556,7 +556,7 @@ void planChanges(Context& c) {
     db::Params p{from, to, to, to, from, to, from, to, to, lo, hi};
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
-        p << c.session.UserLock << c.session.UserLock;
+        p << lockOf(c.session).branch << lockOf(c.session).branch;
     }
     // One line per policy row of the member number, as the join gives them.
     sql += QStringLiteral(" order by b.Lidno, b.BeweegDatum, b.tranid, m.tranid");
@@ -651,7 +651,7 @@ void statusChanges(Context& c) {
     db::Params p{to, from, to.addDays(1)};
     if (branchLocked(c.session)) {
         sql += QStringLiteral(" and m.branch = ? and binary m.branch = ?");
-        p << c.session.UserLock << c.session.UserLock;
+        p << lockOf(c.session).branch << lockOf(c.session).branch;
     }
     sql += QStringLiteral(" order by b.Lidno, b.BeweegDatum, b.tranid, m.tranid");
     const QDate today = sysinfo::today();

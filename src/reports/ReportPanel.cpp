@@ -242,7 +242,7 @@ void ReportPanel::AddGridClick() {
         auto found = chosen ? w.db().query(QStringLiteral("select branch, LoggedOn from users where tranid = ?"), {chosen->tranid}) : db::Result{};
         if (!found.empty()) {
             const QString branch = found.first().str(u"branch");
-            if (s.UserLock.size() >= 3 && branch != s.UserLock) {
+            if (const QString held = allow::lock(s); !held.isEmpty() && branch != held) {
                 w.openPanel(Panel11);
                 CashDen->setFocus();
                 audit::write(w.db(), s, members::current(w), QStringLiteral("Access Denied : Cashier add : ") + cashier + QLatin1Char(' '));
@@ -608,8 +608,10 @@ void ReportPanel::runTab(reports::Tab tab) {
     // The rights are read as they stand, once for the run, behind the guard
     // that reports a failed read.
     bool go = false;
+    StoredRights stood;
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!allow::may(QString::fromLatin1(run.what), {allow::right(s, run.right)}, Label364)) return;
+        if (s.storedRights) stood = s.storedRights();
         for (const reports::Box& b : reports::catalogue()) {
             if (b.run != tab || !box(b.name)->isChecked()) continue;
             const QString caption = QString::fromLatin1(b.caption).trimmed();
@@ -636,7 +638,7 @@ void ReportPanel::runTab(reports::Tab tab) {
     if (!go) return;
     const QString finished = tab == reports::Tab::Policies ? QStringLiteral("Finished reports, select another report to run ?")
                                                            : QStringLiteral("Done ...");
-    runJobs(std::move(jobs), std::move(skipped), finished);
+    runJobs(std::move(jobs), std::move(skipped), finished, stood);
 }
 
 void ReportPanel::runSingle(int index) {
@@ -649,12 +651,15 @@ void ReportPanel::runSingle(int index) {
     const reports::Single& one = reports::singles()[size_t(index)];
     const QString caption = QString::fromLatin1(one.caption);
     bool may = false;
-    w.guard(__PRETTY_FUNCTION__,
-            [&] { may = allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364); });
+    StoredRights stood;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        may = allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364);
+        if (may && s.storedRights) stood = s.storedRights();
+    });
     if (!may) return;
     std::vector<Job> jobs;
     jobs.push_back({QString::fromLatin1(one.name), caption, reports::reportFor(QString::fromLatin1(one.name))});
-    runJobs(std::move(jobs), {}, QStringLiteral("Finished reports, select another report to run ?"));
+    runJobs(std::move(jobs), {}, QStringLiteral("Finished reports, select another report to run ?"), stood);
 }
 
 void ReportPanel::stopRun() {
@@ -722,7 +727,7 @@ QString faultText(const std::exception& e) {
 
 }  // namespace
 
-void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished) {
+void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished, const StoredRights& stood) {
     running_ = true;
     cancel_ = false;
     lastRun_ = {};
@@ -737,7 +742,10 @@ void ReportPanel::runJobs(std::vector<Job> jobs, QStringList skipped, const QStr
     if (!jobs.empty()) {
         CancelRun->show();
         const reports::Inputs inputs = readInputs();
-        const Session session = w.session;   // the worker reads its own copy
+        // The worker reads its own copy, with the users row as it stood at the
+        // press: it never reads the row through the window's connection.
+        Session session = w.session;
+        session.storedRights = [stood] { return stood; };
         std::optional<db::Settings> settings;
         QStringList outcome;
         try {

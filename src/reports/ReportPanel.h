@@ -17,6 +17,7 @@
 #include "shell/Allow.h"
 
 class Shell;
+struct StoredRights;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -131,7 +132,8 @@ private:
     void runTab(reports::Tab tab);
     void runSingle(int index);
     // Runs the jobs in a worker on its own connection; returns when it ended.
-    void runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished);
+    // `stood`: the users row as the press read it (rights and branch lock).
+    void runJobs(std::vector<Job> jobs, QStringList skipped, const QString& finished, const StoredRights& stood);
     reports::Inputs readInputs() const;
     // Tells the run to stop, and stops the statement it has in hand.
     void stopRun();

@@ -28,6 +28,30 @@ private:
     QString rights_;
 };
 
+// The operator's users row as it stands, read by one statement: the rights
+// and the branch lock stored beside them.
+struct StoredRights {
+    QString rights;
+    QString lock;   // UserLock: a branch when it has three or more characters
+    StoredRights() = default;
+    StoredRights(const QString& r, const QString& l = {}) : rights(r), lock(l) {}
+};
+
+// The branch lock as read at login: what the display may show. A press asks
+// the lock as it stands in the users row (allow::lock), never this copy.
+class LockCopy {
+public:
+    LockCopy() = default;
+    LockCopy& operator=(const QString& branch) {
+        branch_ = branch;
+        return *this;
+    }
+
+private:
+    friend struct shows::Reader;
+    QString branch_;
+};
+
 struct Session {
     // start-up
     QString curdir;          // the program folder
@@ -42,11 +66,11 @@ struct Session {
     QString UserName;        // display name, written into every audit row
     QString UserCode;        // the login code as typed at the successful login
     QString UserBranch;
-    QString UserLock;
+    LockCopy UserLock;       // the login's copy (see LockCopy)
     LoginCopy SecureString;  // what the menus show (see LoginCopy)
-    // The rights as they stand in the operator's users row now, for the
-    // checks a press makes (shell/Allow.h); the window sets it.
-    std::function<QString()> storedRights;
+    // The rights and the branch lock as they stand in the operator's users
+    // row now, for the checks a press makes (shell/Allow.h); the window sets it.
+    std::function<StoredRights()> storedRights;
     int LoginDay = 0;        // idle limit
     QString mymac;           // workstation identifier
     QString BrTel;

@@ -12,7 +12,7 @@ namespace {
 // A press asks the rights as stored, not the login's copy: a right withdrawn
 // or granted while the operator stays logged in counts from the next press.
 // A session outside a window has no stored rights to ask: nothing is granted.
-QString asStored(const Session& s) { return s.storedRights ? s.storedRights() : QString(); }
+QString asStored(const Session& s) { return s.storedRights ? s.storedRights().rights : QString(); }
 bool has(const QString& rights, int i) { return i >= 0 && i < rights.size() && rights.at(i) == QLatin1Char('1'); }
 }  // namespace
 
@@ -32,17 +32,25 @@ QString anyRight(const Session& s, std::initializer_list<Right> rights) {
     return QStringLiteral("none of the rights %1 is granted").arg(names.join(QStringLiteral(", ")));
 }
 
-bool locked(const Session& s) { return s.UserLock.size() >= 3; }
+QString lock(const Session& s) {
+    // Shorter than three characters ("1" for a new operator) is no lock.
+    const QString stood = s.storedRights ? s.storedRights().lock : QString();
+    return stood.size() >= 3 ? stood : QString();
+}
+
+bool locked(const Session& s) { return !lock(s).isEmpty(); }
 
 QString branch(const Session& s, const QString& rowBranch) {
-    if (!locked(s) || rowBranch.compare(s.UserLock, Qt::CaseInsensitive) == 0) return {};
-    if (rowBranch.trimmed().isEmpty()) return QStringLiteral("you are held to branch %1 and this belongs to no branch").arg(s.UserLock);
-    return QStringLiteral("you are held to branch %1 and this belongs to %2").arg(s.UserLock, rowBranch);
+    const QString held = lock(s);
+    if (held.isEmpty() || rowBranch.compare(held, Qt::CaseInsensitive) == 0) return {};
+    if (rowBranch.trimmed().isEmpty()) return QStringLiteral("you are held to branch %1 and this belongs to no branch").arg(held);
+    return QStringLiteral("you are held to branch %1 and this belongs to %2").arg(held, rowBranch);
 }
 
 QString notLocked(const Session& s) {
-    if (!locked(s)) return {};
-    return QStringLiteral("it is a head-office file and you are held to branch %1").arg(s.UserLock);
+    const QString held = lock(s);
+    if (held.isEmpty()) return {};
+    return QStringLiteral("it is a head-office file and you are held to branch %1").arg(held);
 }
 
 QString party(bool isParty, const QString& who) { return isParty ? QString() : who; }

@@ -24,7 +24,11 @@ struct Right {
 QString right(const Session& s, const Right& r);
 // Any one of the rights will do.
 QString anyRight(const Session& s, std::initializer_list<Right> rights);
-// A locked operator (UserLock names its branch) acts on its own branch's
+// The branch lock as it stands in the users row, read with the rights (one
+// read per press): the branch the operator is held to, or empty when none.
+// Lists a held operator gets are narrowed by it in their statements.
+QString lock(const Session& s);
+// A locked operator (the lock names its branch) acts on its own branch's
 // rows only: "you are held to branch A and this belongs to B".
 QString branch(const Session& s, const QString& rowBranch);
 // Files for head office (bank exports, agency files, bordereaux) are not for

@@ -195,11 +195,11 @@ QString Shell::explainSave(const db::Error& e, const QString& what, quint64 sinc
     return db::explainSave(e, what);
 }
 
-QString Shell::rightsAsStored() {
+StoredRights Shell::rightsAsStored() {
     const bool pressing = !busy_.empty();
     if (pressing && pressRights_) return *pressRights_;
-    const db::Result r = db().query(QStringLiteral("select LidNo from users where tranid = ?"), {session.userId});
-    QString rights = r.empty() ? QString() : r.first().str(u"LidNo");
+    const db::Result r = db().query(QStringLiteral("select LidNo, UserLock from users where tranid = ?"), {session.userId});
+    StoredRights rights = r.empty() ? StoredRights() : StoredRights(r.first().str(u"LidNo"), r.first().str(u"UserLock"));
     if (pressing) pressRights_ = rights;
     return rights;
 }

@@ -157,10 +157,11 @@ public:
         std::function<void()> saved;
     };
     bool guard(const char* name, const std::function<void()>& handler, const HeldForm& held);
-    // The operator's rights as they stand in the users row (by its key): one
-    // read per press, shared by every check of the outermost handler's run;
-    // outside a handler, a read of its own. Session::storedRights calls it.
-    QString rightsAsStored();
+    // The operator's rights and branch lock as they stand in the users row (by
+    // its key): one read per press, shared by every check of the outermost
+    // handler's run; outside a handler, a read of its own.
+    // Session::storedRights calls it.
+    StoredRights rightsAsStored();
     // The connection check of the guard, for the few handlers that run
     // outside it: false (and reported) when the server cannot be reached.
     bool connectionReady();
@@ -253,5 +254,5 @@ private:
     QStringList afterSave_;
     quint64 stoodMark_ = 0;
     bool ticking_ = false;
-    std::optional<QString> pressRights_;   // the stored rights as this press read them
+    std::optional<StoredRights> pressRights_;   // the stored rights and lock as this press read them
 };

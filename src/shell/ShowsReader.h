@@ -17,5 +17,7 @@ struct Reader {
     }
     // The copy as it was read (the tests compare it with the row).
     static QString text(const Session& s) { return s.SecureString.rights_; }
+    // The branch lock as read at login.
+    static QString lock(const Session& s) { return s.UserLock.branch_; }
 };
 }  // namespace shows

@@ -15,6 +15,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
 #include "shell/Shell.h"
@@ -252,6 +253,13 @@ void KeysPanel::Button434Click() {
         const bool updating = Button434->text() == QLatin1String("Update");
         if (!may(updating ? QStringLiteral("change a key of the catalogue") : QStringLiteral("add a key to the catalogue"))) return;
         const K::CatalogueKey k = shownKey();
+        if (!fits::formFits(w.db(), QStringLiteral("generics"),
+                            {{KeyNr, QStringLiteral("GenericDescriptionAFR")},
+                             {KeyDesc, QStringLiteral("GenericDescriptionENG")},
+                             {KeyBranch, QStringLiteral("BranchDesc")},
+                             {KeyOrig, QStringLiteral("origkey")}},
+                            QStringLiteral("The key")))
+            return;
         if (Button434->text() == QLatin1String("Update")) {
             const edits::Saved r = K::updateKey(w.db(), k, editing_);
             switch (r.kind) {

@@ -10,7 +10,7 @@ namespace stock {
 namespace {
 // As allow::right asks: the users row at the press; outside a window
 // nothing is granted.
-QString rightsNow(const Session& s) { return s.storedRights ? s.storedRights() : QString(); }
+QString rightsNow(const Session& s) { return s.storedRights ? s.storedRights().rights : QString(); }
 }  // namespace
 
 bool grantedNow(const Session& s, int index) {

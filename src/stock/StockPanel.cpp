@@ -12,6 +12,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shell/Shell.h"
 #include "stock/PanelParts.h"
 #include "stock/Saves.h"
@@ -285,6 +286,9 @@ void StockMain::AddOkClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label257->hide();
         Label270->hide();
+        if (!fits::formFits(w.db(), QStringLiteral("stock"), {{NewSCode, QStringLiteral("StockCode")}, {NewSDes, QStringLiteral("Description")}},
+                            QStringLiteral("The stock item")))
+            return;
         stock::NewItem n;
         n.code = NewSCode->text();
         n.onHand = NewSOH->text();

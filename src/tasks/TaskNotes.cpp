@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shared/HeldSave.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
@@ -118,6 +119,9 @@ void TaskNotesPanel::Button171Click() {
             ui::pump();
             return;
         }
+        if (!fits::formFits(w.db(), QStringLiteral("tasks"), {{RichEdit24, QStringLiteral("tasknote"), QStringLiteral("Note")}},
+                            QStringLiteral("The note")))
+            return;
         const QStringList lines = typed.split(QLatin1Char('\n'));
         const QString user = w.session.UserName;
         // The note shown under the history as saved, the entry emptied.

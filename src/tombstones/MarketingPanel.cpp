@@ -9,6 +9,7 @@
 #include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
+#include "shared/Fits.h"
 #include "shared/Audit.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
@@ -122,6 +123,9 @@ void TombPan::Button293Click() {
         if (!allow::may(QStringLiteral("add a note to the call list"), {allow::right(s, R::Marketing)}, MarkSaid)) return;
         const qlonglong key = MarkKey->text().toLongLong();
         if (key <= 0) return;
+        if (!fits::formFits(w.db(), QStringLiteral("tombmark"), {{MarkNote, QStringLiteral("trancomm"), QStringLiteral("Marketing info")}},
+                            QStringLiteral("The note")))
+            return;
         const QDateTime now = sysinfo::now();
         const QString header = s.UserName + QLatin1Char(' ') + ui::shortDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
         if (!T::addNote(w.db(), key, header, MarkNote->text(), MarkDont->isChecked())) {

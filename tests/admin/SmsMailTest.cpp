@@ -296,7 +296,7 @@ TEST_F(SmsMailTest, TheRunAndTheImportAskWhoMayAtTheClick) {
         auto w = loggedIn();
         // Withdrawn in the users row while the operator stays logged in.
         if (c.right >= 0) storeRights(w->session.userId, {c.right}, false);
-        w->session.UserLock = QString::fromLatin1(c.lock);
+        db().exec(QStringLiteral("update users set UserLock = ? where tranid = ?"), {QString::fromLatin1(c.lock), w->session.userId});
         const auto press = [&](const char* refusal) {
             QLabel* said = nullptr;
             if (c.sms) {

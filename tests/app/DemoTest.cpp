@@ -296,6 +296,15 @@ TEST_F(DemoTest, TheDemosExchangeFilesLieInItsOwnFolder) {
     const QDir own(QDir(folder()).filePath(QStringLiteral("exchange")));
     for (const char* f : {"temp1/fail_imp.csv", "temp1/pens.txt", "fix_pens_now_fail.csv"})
         EXPECT_TRUE(QFile::exists(own.filePath(QString::fromLatin1(f)))) << f;
+    // The README says where they are, as the demo's settings put them.
+    EXPECT_EQ(QDir::cleanPath(conf().value(QStringLiteral("ExchangeRoot"))), QDir::cleanPath(own.path()));
+    EXPECT_EQ(QDir::cleanPath(conf().value(QStringLiteral("ExchangeFolder"))), QDir::cleanPath(own.filePath(QStringLiteral("temp1"))));
+    QFile file(QStringLiteral(HVX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(file.readAll()).simplified();
+    for (const char* words : {"The demo's files exchanged with the pension agency lie in the demo folder's `exchange/`, not in the reports folder",
+                              "`ExchangeFolder` its `temp1` (`exchange/temp1`)", "`temp1/fail_imp.csv`, `temp1/pens.txt` and `fix_pens_now_fail.csv`"})
+        EXPECT_TRUE(readme.contains(QString::fromLatin1(words))) << words;
 }
 
 TEST_F(DemoTest, TheAdministratorIsOnEveryListTheBuiltInOneIsOn) {
@@ -434,6 +443,14 @@ TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
             SCOPED_TRACE(std::string(who) + " on " + r.member.toStdString() + ": " + road.toStdString());
             MembersPanel* m = openMember(*w, r.member.right(2).toInt());
             m->Pages->setCurrentWidget(m->Receipts);
+            // Post waiting at another branch: New Rec waits for the answer to the question.
+            if (!m->Panel135->isHidden()) {
+                rec->NewRec->click();
+                EXPECT_TRUE(rec->isHidden());
+                auto* leave = m->Panel135->findChild<QPushButton*>(QStringLiteral("Button431"));
+                ASSERT_TRUE(leave);
+                leave->click();
+            }
             if (road.contains(QLatin1String("New Rec stays disabled"))) {
                 EXPECT_FALSE(rec->NewRec->isEnabled());
                 continue;
@@ -478,6 +495,10 @@ TEST_F(DemoTest, TheReadmeAndHelpTellTheDemoMembersAndStonesAsTheyStand) {
         }
     }
     EXPECT_TRUE(readme.contains(QLatin1String("\"Check post first !\" at the member's own branch")));
+    // The question the Receipts tab asks, in its own words.
+    for (const QString& words : {QStringLiteral("asks \"This member has post at another branch.\" \"May i send the post to your branch ?\""),
+                                 QStringLiteral("New Rec waits for the answer")})
+        EXPECT_TRUE(readme.simplified().contains(words)) << words.toStdString();
 
     // What the README and the help pages say of the members they name and of the stones.
     QStringList texts{readme.simplified()};

@@ -72,9 +72,10 @@ TEST(HouseTest, NoFolderIsIncludedBackByOneItIncludes) {
     EXPECT_EQ(circle(src), QString());
 }
 
-// The login's copy of the rights shows and hides controls and decides
-// nothing else: its one reader is included by the display code alone, so a
-// handler cannot ask it (Session gives no other way to read it).
+// The login's copy of the rights and of the branch lock shows and hides
+// controls and decides nothing else: their one reader is included by the
+// display code alone, so a handler cannot ask them (Session gives no other
+// way to read them; a press asks the users row through shell/Allow.h).
 TEST(HouseTest, OnlyTheDisplayReadsTheLoginCopy) {
     const QString src = QStringLiteral(HVX_SOURCE_DIR "/src");
     static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s+"shell/ShowsReader\.h")"), QRegularExpression::MultilineOption);

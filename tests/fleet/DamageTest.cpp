@@ -46,14 +46,14 @@ TEST_F(DamageTest, NewEventNeedsReferenceAndSummaryAndDecisionsAreManagements) {
     d->Button122Click();
     d->Edit325->setText(QStringLiteral("Dent"));
     d->Button121Click();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Fill in the Reference Nr and the Report Summary."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Fill in the Reference Nr and the Report Summary."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehhist")), 0);
     EXPECT_FALSE(d->isHidden());
     // A decision on the unsaved event is refused, saying why.
     d->CheckBox394->setChecked(true);
     d->CheckBox394Click();
     EXPECT_FALSE(d->CheckBox394->isChecked());
-    EXPECT_EQ(dialogs.messages.last(), fleet::damage::kNotSaved);
+    EXPECT_EQ(lastOf(dialogs.messages), fleet::damage::kNotSaved);
     const qlonglong k = newEvent(QStringLiteral("R1"), QStringLiteral("Front bumper"));
     const db::Row n = row(k);
     EXPECT_EQ(n.str(u"fixed"), QStringLiteral("N"));
@@ -84,7 +84,7 @@ TEST_F(DamageTest, NewEventNeedsReferenceAndSummaryAndDecisionsAreManagements) {
     d->CheckBox394->setChecked(false);
     d->CheckBox394Click();
     EXPECT_TRUE(d->CheckBox394->isChecked());
-    EXPECT_EQ(dialogs.messages.last(), fleet::damage::kNotDecider);
+    EXPECT_EQ(lastOf(dialogs.messages), fleet::damage::kNotDecider);
     EXPECT_EQ(row(k).str(u"mustrep"), QStringLiteral("Y"));
 }
 

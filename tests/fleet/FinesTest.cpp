@@ -35,12 +35,12 @@ TEST_F(FinesTest, PointsLeftCountOnlyUnexpiredWholeNumberFines) {
     f->ComboBox155->setEditText(QStringLiteral("Parking"));
     f->Edit558->setText(QStringLiteral("1.5"));
     f->Button362Click();
-    EXPECT_EQ(dialogs.messages.last(), fleet::fines::kWholePoints);
+    EXPECT_EQ(lastOf(dialogs.messages), fleet::fines::kWholePoints);
     EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 3);
     f->ComboBox155->setEditText(QString());
     f->Edit558->setText(QStringLiteral("2"));
     f->Button362Click();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Select the driver and the fine to add."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Select the driver and the fine to add."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 3);
 }
 
@@ -59,7 +59,7 @@ TEST_F(FinesTest, IncidentsAreReportedByAnyoneAndCommentedByViewers) {
     i->Button349Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from incident")), 0);
     EXPECT_FALSE(i->Panel139->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Say where the incident happened, who was present, what happened and why."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Say where the incident happened, who was present, what happened and why."));
     i->Edit548->setText(QStringLiteral("No guide"));
     i->dt126->setDate(QDate(2015, 3, 5));
     i->dt128->setTime(QTime(7, 5));

@@ -238,7 +238,7 @@ TEST_F(FleetEditsTest, ASaveWithoutAWholeRecordOpenWritesNothing) {
         std::function<bool(MainWindow&)> refused;   // Save off, or a refusal said
     };
     const auto saveOff = [](MainWindow& w) { return !w.get<RepatTrans>()->OkTransport->isEnabled(); };
-    const auto told = [this](MainWindow&) { return !dialogs.messages.isEmpty() && dialogs.messages.last().startsWith(QStringLiteral("Nothing was saved")); };
+    const auto told = [this](MainWindow&) { return !dialogs.messages.isEmpty() && lastOf(dialogs.messages).startsWith(QStringLiteral("Nothing was saved")); };
     auto damageGone = gone(QStringLiteral("vehhist"), QStringLiteral("insert into vehhist (vehreg, refnr, whatwrong, fixed) values (?, 'R 2', 'Scratch', 'N')"));
     auto tripGone = gone(QStringLiteral("trip"), QStringLiteral("insert into trip (vehreg, branch, timeauth, driver, startkm, endkm, timestart, timeend, reason) "
                                                                 "values (?, 'Borelo', now(), 'Borelo Driver 1', 900, 0, '2015-03-06 10:00', "

@@ -246,7 +246,7 @@ TEST_F(LostAnswerTest, AHeldFineFoundOnFileKeepsWhatWasTypedSince) {
     win->db().faults = nullptr;
     fines->Edit558->setText(QStringLiteral("4"));
     fines->Button362->click();
-    EXPECT_EQ(dialogs.messages.last(), held::kLaterKept);
+    EXPECT_EQ(lastOf(dialogs.messages), held::kLaterKept);
     EXPECT_EQ(fines->Edit558->text(), QStringLiteral("4"));
     EXPECT_EQ(fines->ComboBox155->currentText(), QStringLiteral("Speeding"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 1);

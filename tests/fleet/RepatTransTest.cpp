@@ -76,7 +76,7 @@ TEST_F(RepatTransTest, OneTripAClaimSavedLoadedAndUpdatedByItsKey) {
     EXPECT_EQ(r->Edit123->text(), QString::number(claim));
     r->Edit124->setText(QStringLiteral("HVX 606 GP"));
     r->OkTransportClick();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Claim %1 has a trip already; open it from the list to change it.").arg(claim));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Claim %1 has a trip already; open it from the list to change it.").arg(claim));
     EXPECT_FALSE(r->isHidden());
     EXPECT_EQ(one(QStringLiteral("select count(*) from repattrip")), QStringLiteral("1"));
     EXPECT_EQ(one(QStringLiteral("select concat_ws('|', RegNr, Status) from repattrip")), QStringLiteral("HVX 505 GP|Busy"));
@@ -94,11 +94,11 @@ TEST_F(RepatTransTest, ATripGoneFromFileIsSaidSoOnOpeningAndOnSaving) {
     db().exec(QStringLiteral("delete from repattrip"));
     r->Edit124->setText(QStringLiteral("HVX 606 GP"));
     r->OkTransportClick();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Trip %1 is no longer on file: it was not saved.").arg(id));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Trip %1 is no longer on file: it was not saved.").arg(id));
     EXPECT_EQ(one(QStringLiteral("select count(*) from repattrip")), QStringLiteral("0"));
     r->CanTransportClick();
     r->ScGridSelectCell(0, 1);
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Trip %1 is no longer on file.").arg(id));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Trip %1 is no longer on file.").arg(id));
     EXPECT_TRUE(r->isHidden());
 }
 

@@ -270,9 +270,9 @@ TEST_F(StoresTest, WhatIsNoDocumentIsSavedWhereTheUserSaysAndNeverRun) {
     QFile k(kept);
     ASSERT_TRUE(k.open(QIODevice::ReadOnly));
     EXPECT_EQ(k.readAll(), QByteArray("@echo off\r\ndel /q *.*\r\n"));
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("\"tool.bat\" (.bat) is not a document or a picture, so it is not opened: it was saved as %1.").arg(kept));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("\"tool.bat\" (.bat) is not a document or a picture, so it is not opened: it was saved as %1.").arg(kept));
     p->sg39SelectCell(1, 2);   // the save dialog cancelled
-    EXPECT_EQ(dialogs.messages.last(),
+    EXPECT_EQ(lastOf(dialogs.messages),
               QStringLiteral("\"run.desktop\" (.desktop) is not a document or a picture, so it is not opened; it was not saved either."));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(QDir(files::reportsFolder()).entryList({QStringLiteral("tempFile*")}).isEmpty());

@@ -626,7 +626,7 @@ TEST_F(TripTest, VigilDriverKmAndReports) {
     EXPECT_FALSE(t->Button104->isEnabled());
     t->Button345Click();
     t->Button346Click();   // nothing ticked: nothing saved
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Tick Trip ok or Trip not ok."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Tick Trip ok or Trip not ok."));
     EXPECT_EQ(trip(first, QStringLiteral("coalesce(vigil, '-')")), QStringLiteral("-"));
     t->CheckBox460->setChecked(true);
     t->CheckBox461->setChecked(true);

@@ -34,7 +34,7 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     // Called anyway, "New" and "Save" ask the right again.
     b->Button173Click();
     b->Button174Click();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("You may not do this: the right \"Manual trips\" is not granted."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("You may not do this: the right \"Manual trips\" is not granted."));
     // Given in the users row: the next press has it.
     storeRights(win->session.userId, {74}, true);
     b->Button173Click();
@@ -43,7 +43,7 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     pick(b->ComboBox74, QStringLiteral("Borelo"));
     b->Button174Click();
     EXPECT_FALSE(b->Panel82->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Choose the vehicle, the branch and who booked it."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Choose the vehicle, the branch and who booked it."));
     b->ComboBox75->addItem(QStringLiteral("Driver Dan"));
     pick(b->ComboBox75, QStringLiteral("Driver Dan"));
     b->dt26->setDate(QDate(2015, 3, 5));
@@ -63,10 +63,10 @@ TEST_F(VehBookTest, ManualBookingsRunFromEightToNineAndOnlyManualTripsDelete) {
     storeRights(win->session.userId, {74}, false);
     b->sg14SelectCell(1, 1);
     EXPECT_TRUE(b->Panel83->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), fleet::vehkm::kNoRight);
+    EXPECT_EQ(lastOf(dialogs.messages), fleet::vehkm::kNoRight);
     b->Label1541->setText(b->sg14->cell(0, 1));
     b->Button176Click();
-    EXPECT_EQ(dialogs.messages.last(), fleet::vehkm::kNoRight);
+    EXPECT_EQ(lastOf(dialogs.messages), fleet::vehkm::kNoRight);
     EXPECT_EQ(count(QStringLiteral("select count(*) from bookings")), 4);
     storeRights(win->session.userId, {74}, true);
     b->sg14SelectCell(1, 1);
@@ -84,7 +84,7 @@ TEST_F(VehBookTest, EachVehicleIsCheckedOnceADay) {
     auto* k = win->get<VehKmPanel>();
     k->VehicleKm1Click();
     EXPECT_TRUE(k->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Only Workshop, Head Office or an administrator may check vehicle km."));
     win->session.UserBranch = QStringLiteral("Workshop");
     k->VehicleKm1Click();
     ASSERT_FALSE(k->isHidden());

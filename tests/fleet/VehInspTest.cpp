@@ -139,7 +139,7 @@ TEST_F(VehInspTest, ADefectIsReportedOnceAndACancelledReportLeavesTheItemOpen) {
     v->Edit322->setText(QStringLiteral("123456"));
     v->Button135Click();
     EXPECT_FALSE(v->Panel70->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Describe the defect and type the Km Reading."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Describe the defect and type the Km Reading."));
     v->RichEdit15->setPlainText(QStringLiteral("Jack missing"));
     v->Button135Click();
     EXPECT_TRUE(v->Panel70->isHidden());
@@ -201,7 +201,7 @@ TEST_F(VehInspTest, TheReportListsFailedItemsWithinWholeDays) {
     EXPECT_EQ(v->ComboBox59->itemText(0), QStringLiteral("All"));
     v->Button129Click();
     EXPECT_TRUE(v->lastReport.isEmpty());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Choose the vehicle (or All) for the report."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Choose the vehicle (or All) for the report."));
     pick(v->ComboBox59, QStringLiteral("INS 2 GP"));
     v->DT92->setDate(QDate(2015, 3, 2));
     v->dt93->setDate(QDate(2015, 3, 2));

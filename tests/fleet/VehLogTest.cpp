@@ -45,7 +45,7 @@ TEST_F(VehLogTest, ReferencesCountPerVehicleAndEventsAreDoneOnceConfirmed) {
     // Incomplete: nothing, the dialog stays.
     add(QStringLiteral("LOG 2 GP"), QStringLiteral("x"));
     EXPECT_FALSE(l->Panel177->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Choose the vehicle and the category, and describe the event."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Choose the vehicle and the category, and describe the event."));
     EXPECT_EQ(l->ComboBox290->findText(QStringLiteral("SOLD 1 GP")), -1);
     EXPECT_EQ(refs(), (QStringList{QStringLiteral("LOG 1 GP/%1/1").arg(year), QStringLiteral("LOG 1 GP/%1/2").arg(year),
                                    QStringLiteral("LOG 2 GP/%1/7").arg(year)}));
@@ -53,7 +53,7 @@ TEST_F(VehLogTest, ReferencesCountPerVehicleAndEventsAreDoneOnceConfirmed) {
     // A reference number that is no number refuses the event.
     db().exec(QStringLiteral("update vehicle set nextref = 'x1' where regnr = 'LOG 2 GP'"));
     add(QStringLiteral("LOG 2 GP"), QStringLiteral("Check pressure"));
-    EXPECT_EQ(dialogs.messages.last(), fleet::vehlog::kBadRef);
+    EXPECT_EQ(lastOf(dialogs.messages), fleet::vehlog::kBadRef);
     EXPECT_EQ(refs().size(), 3);
     // Confirmed by a user with a short name: done all the same.
     l->Button602Click();

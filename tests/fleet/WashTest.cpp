@@ -44,7 +44,7 @@ TEST_F(WashTest, AWashTakesItsStockAndSetsTheOdometerInOneSave) {
     EXPECT_EQ(lastAudit().description, QStringLiteral("Vehicle wash clicked."));
     c->Edit679->setText(QStringLiteral("2.5"));
     c->Button340Click();
-    EXPECT_EQ(dialogs.messages.last(), fw::kWholeWash);
+    EXPECT_EQ(lastOf(dialogs.messages), fw::kWholeWash);
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 0);
     c->Edit679->setText(QStringLiteral("3"));
     c->CheckBox495->setChecked(true);
@@ -71,7 +71,7 @@ TEST_F(WashTest, AWashTakesItsStockAndSetsTheOdometerInOneSave) {
     c->Edit679->setText(QStringLiteral("1"));
     c->Button340Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 1);
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("A second wash needs its reason and the amount of washing liquid used."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("A second wash needs its reason and the amount of washing liquid used."));
     c->Edit533->setText(QStringLiteral("Muddy road"));
     c->Button340Click();
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash where reason = 'Muddy road'")), 1);
@@ -85,7 +85,7 @@ TEST_F(WashTest, AMissingStockRowRefusesTheWholeWash) {
     c->CheckBox495->setChecked(true);
     c->Edit678->setText(QStringLiteral("1"));
     c->Button340Click();
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("vehst07")));
+    EXPECT_TRUE(lastOf(dialogs.messages).contains(QStringLiteral("vehst07")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from vehwash")), 0);
     EXPECT_EQ(onHand("vehw001"), 100);
     EXPECT_EQ(col(QStringLiteral("WSH 1 GP"), QStringLiteral("odometer")), QStringLiteral("10000"));

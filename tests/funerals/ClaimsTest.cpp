@@ -253,7 +253,7 @@ TEST_F(ClaimsTest, StartingSavingAndMarkingAClaimAskForTheirRightsAtTheClick) {
     det->claimpaid->click();
     EXPECT_FALSE(det->claimpaid->isChecked());
     EXPECT_EQ(one(QStringLiteral("select paid from claims")), QStringLiteral("N"));
-    EXPECT_TRUE(dialogs.errors.last().contains(QStringLiteral("claim finance users"))) << dialogs.errors.last().toStdString();
+    EXPECT_TRUE(lastOf(dialogs.errors).contains(QStringLiteral("claim finance users"))) << lastOf(dialogs.errors).toStdString();
 }
 
 TEST_F(ClaimsTest, ADependantIsMarkedAloneAndAStillBornChildChangesNoRow) {

@@ -155,7 +155,7 @@ TEST_F(DependantsTest, AddRefusals) {
     fillDialog("Thabo", 2, -1);
     m->SaveDepenClick();
     EXPECT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages.first().contains(QStringLiteral("Status")));
+    EXPECT_TRUE(dialogs.messages.value(0).contains(QStringLiteral("Status")));
     EXPECT_FALSE(m->NewDepen->isHidden());
     EXPECT_EQ(completed(), 0);
     EXPECT_TRUE(m->SaveDepen->isEnabled());

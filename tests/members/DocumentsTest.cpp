@@ -242,7 +242,7 @@ TEST_F(DocumentsTest, RecordingsAreUploadedAndPlayed) {
     EXPECT_EQ(played.size(), 2);
     win->session.config.set(QStringLiteral("ImageDeleters"), QStringLiteral("jsmith1"));
     voice->VoiceGridSelectCell(2, 1);
-    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Do you want to delete the recording \"Call about the claim\" ?"));
+    EXPECT_EQ(lastOf(dialogs.questions), QStringLiteral("Do you want to delete the recording \"Call about the claim\" ?"));
     EXPECT_FALSE(QFile::exists(shareFile(QStringLiteral("00001278 Call about the claim.wav"))));
     EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary78")), 0);
     EXPECT_TRUE(voice->VoiceGrid->cell(0, 1).isEmpty());
@@ -288,7 +288,7 @@ TEST_F(DocumentsTest, WithoutASoundDeviceTheRecorderSaysSoAndSavesNothing) {
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("No sound recording device was found on this workstation.")});
     voice->Edit400->setText(QStringLiteral("Member called"));
     voice->Button194->click();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Nothing was recorded, so there is no recording to save."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Nothing was recorded, so there is no recording to save."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from imagelibrary78")), 0);
     EXPECT_TRUE(QDir(tmp->filePath(QStringLiteral("reports"))).entryList({QStringLiteral("*.wav")}).isEmpty());
 }
@@ -435,7 +435,7 @@ TEST_F(DocumentsTest, AmendmentLettersAndAMissingLogo) {
     m->PrintMemb->click();
     EXPECT_EQ(rec->jobs.size(), 2u);
     EXPECT_EQ(count(QStringLiteral("select count(*) from postsend")), 1);
-    EXPECT_TRUE(dialogs.messages.last().startsWith(QLatin1String("Nothing to print")));
+    EXPECT_TRUE(lastOf(dialogs.messages).startsWith(QLatin1String("Nothing to print")));
 }
 
 }  // namespace

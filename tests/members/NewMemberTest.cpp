@@ -848,7 +848,7 @@ TEST_F(NewMemberTest, ALostAnswerToTheCommitIsLookedUpAndTheDocumentsFollowTheOu
         EXPECT_TRUE(dialogs.errors[1].contains(QDir::toNativeSeparators(folder87.filePath(f)))) << f.toStdString();
     form()->AddMem->click();
     EXPECT_EQ(dialogs.errors.size(), 2) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("The new member was saved: it was looked up and found on file. Nothing was saved again."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("The new member was saved: it was looked up and found on file. Nothing was saved again."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from lededata")), 2);
     EXPECT_EQ(files("87"), 2);
     EXPECT_TRUE(form()->isHidden());

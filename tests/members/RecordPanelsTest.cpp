@@ -8,6 +8,7 @@
 #include "members/PostPanels.h"
 #include "members/RequestPanels.h"
 #include "members/ToolPanels.h"
+#include "payments/ReceiptsPanel.h"
 #include "platform/print/Printers.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Slips.h"
@@ -105,7 +106,7 @@ TEST_F(RecordPanelsTest, PostSentFromHeadOfficeHandedOverAtTheBranchAndMarkedRet
     // No pad here: the receiver cannot sign, nothing changes.
     post->Edit770->setText(QStringLiteral("Thandi"));
     post->Button369->click();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("No STU devices attached"));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("No STU devices attached"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from postsend where recby = 'nobody'")), 1);
 
     // With the signing flow: the signed page is filed and the item handed over.
@@ -128,7 +129,7 @@ TEST_F(RecordPanelsTest, PostSentFromHeadOfficeHandedOverAtTheBranchAndMarkedRet
     EXPECT_EQ(value(QStringLiteral("select Description from imagelibrary34")), QStringLiteral("Post : ") + ref + " Membership Card");
     // A second hand-over of the same item is refused with the reason.
     EXPECT_FALSE(signedFor.complete(QByteArray("%PDF again")));
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("handed over already")));
+    EXPECT_TRUE(lastOf(dialogs.messages).contains(QStringLiteral("handed over already")));
 
     // Head office: the history shows the hand-over; the operator ticks off a letter's return.
     db().exec(QStringLiteral("insert into postsend (lidno, lidbranch, datesend, sendby, whatsend, recby, formback) "
@@ -187,6 +188,28 @@ TEST_F(RecordPanelsTest, TheReceiptsTabOffersToMovePostWaitingElsewhere) {
     m->Pages->setCurrentWidget(m->Receipts);
     EXPECT_TRUE(m->Panel135->isHidden());
     EXPECT_FALSE(m->Panel134->isHidden());
+}
+
+// The question stands in front until it is answered: New Rec opens nothing
+// behind it, and opens the receipt once either answer is given.
+TEST_F(RecordPanelsTest, NewRecWaitsForTheAnswerToThePostQuestion) {
+    for (const bool send : {true, false}) {
+        SCOPED_TRACE(send ? "Yes" : "No");
+        db().exec(QStringLiteral("delete from postsend"));
+        db().exec(QStringLiteral("insert into postsend (lidno, lidbranch, sendby, whatsend, recby) values ('00001234', 'Castry', 'Head', 'Card', 'nobody')"));
+        at(QStringLiteral("Borelo"));
+        auto* receipt = win->get<ReceiptsPanel>();
+        m->Pages->setCurrentWidget(m->Receipts);
+        ASSERT_FALSE(m->Panel135->isHidden());
+        receipt->NewRec->click();
+        EXPECT_TRUE(receipt->isHidden());
+        EXPECT_FALSE(m->Panel135->isHidden());
+        (send ? post->Button432 : post->Button431)->click();
+        EXPECT_TRUE(m->Panel135->isHidden());
+        receipt->NewRec->click();
+        EXPECT_FALSE(receipt->isHidden());
+        receipt->CancelRec->click();
+    }
 }
 
 TEST_F(RecordPanelsTest, BranchListAndLookup) {
@@ -283,7 +306,7 @@ TEST_F(RecordPanelsTest, APaidCardRequestIsRefusedWithTheReasonWhenTheBranchHasN
     m->ReqCard->click();
     card->CardPay->click();
     card->Button26->click();
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Branch Nowhere has no card receipt numbers. No card receipt was issued."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Branch Nowhere has no card receipt numbers. No card receipt was issued."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from cardrequest")), 0);
     EXPECT_TRUE(rec->jobs.empty());
 }
@@ -361,7 +384,7 @@ TEST_F(RecordPanelsTest, OfflineListsFromTheMenu) {
     win->action(QStringLiteral("PrintOfflineLists1"))->trigger();
     qunsetenv("HVX_REPORTS");
     for (const char* f : offline::kFiles) EXPECT_TRUE(QFile::exists(QDir(reports.path()).filePath(QString::fromLatin1(f)))) << f;
-    EXPECT_TRUE(dialogs.messages.last().startsWith(QStringLiteral("The offline lists are in ")));
+    EXPECT_TRUE(lastOf(dialogs.messages).startsWith(QStringLiteral("The offline lists are in ")));
     EXPECT_EQ(lastAudit().description, QStringLiteral("Report, Policies : All active policies addresses."));
 }
 

@@ -19,7 +19,7 @@ TEST_F(ConcurrencyTest, EightCashiersNeverShareANumberAndEveryPaidUntilDateIsRig
         use.push_back(conns.back().get());
     }
     const Cashiers::Result r = k.run(use);
-    EXPECT_EQ(r.errorCount(), 0) << r.errors[0].join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.errorCount(), 0) << (r.errors.empty() ? QString() : r.errors[0].join(QLatin1Char('\n'))).toStdString();
     int onFile = 0;
     EXPECT_EQ(k.problems(db(), r, &onFile), QStringList());
     EXPECT_EQ(onFile, 8 * k.each);

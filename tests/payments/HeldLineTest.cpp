@@ -49,7 +49,7 @@ TEST_F(HeldLineTest, TheWindowGoesOnTheCashierIsToldOnceAndEveryAnswerIsTrue) {
         // the receipt's own call.
         const auto asStored = win->session.storedRights;
         win->session.storedRights = [&, asStored] {
-            const QString rights = asStored();
+            const StoredRights rights = asStored();
             line->hold(true, k.answersOnly);
             return rights;
         };

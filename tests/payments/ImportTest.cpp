@@ -1404,6 +1404,49 @@ TEST_F(ImportOutageTest, AResultFileNotWrittenIsToldAndTheNextPressWritesItsLine
     EXPECT_EQ(QDir(reports).entryList({QStringLiteral("ImportResult*")}, QDir::Files).size(), 1);
 }
 
+// The delete of a finished import's kept result lines cut: the run tries it
+// again on a new connection; cut for the rest of the run, the next press on
+// the same file, or the next import of any file, removes them.
+TEST_F(ImportOutageTest, KeptResultLinesOfAFinishedImportDoNotStayOnFile) {
+    struct Case {
+        const char* name;
+        bool away;          // every delete of the run is cut
+        const char* next;   // then: "same" file again, an "other" file
+    };
+    const Case cases[] = {{"cut once", false, nullptr}, {"cut for the run, the same file again", true, "same"},
+                          {"cut for the run, another file", true, "other"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        const QString path = threeGroups(Kind::DebitOrders);
+        std::atomic<bool> cutting{true};
+        db().faults = [&](bool after, const QString& sql) {
+            if (after || !cutting || !sql.startsWith(QLatin1String("delete from payimportgroup"))) return false;
+            if (!c.away) cutting = false;
+            return true;
+        };
+        const Outcome first = run(Kind::DebitOrders, path, groups());
+        db().faults = nullptr;
+        EXPECT_EQ(first.status, Outcome::Status::Done) << first.message.toStdString();
+        db().ensureConnected();
+        if (!c.next) {
+            EXPECT_EQ(count(QStringLiteral("select count(*) from payimportgroup")), 0);
+            agree(9);
+            continue;
+        }
+        ASSERT_GT(count(QStringLiteral("select count(*) from payimportgroup")), 0);
+        const bool same = QLatin1String(c.next) == QLatin1String("same");
+        const Outcome next = same ? run(Kind::DebitOrders, path, groups()) : run(Kind::StopOrders, threeGroups(Kind::StopOrders), groups());
+        if (same) {
+            EXPECT_EQ(next.status, Outcome::Status::Refused);
+            EXPECT_TRUE(next.resultFile.isEmpty());   // its lines are in the first run's file
+            agree(9);
+        }
+        db().ensureConnected();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from payimportgroup")), 0) << next.message.toStdString();
+    }
+}
+
 TEST(ImportResultFile, NameCarriesTheYearAndNeverAnExistingName) {
     QTemporaryDir dir;
     const QDateTime at(QDate(2016, 3, 7), QTime(9, 5, 12));

@@ -576,7 +576,7 @@ TEST_F(IssueTest, ALostAnswerToTheCommitIsLookedUpNotSavedTwice) {
     EXPECT_EQ(receiptRows().size(), 3u);
     r->SaveRec->click();
     EXPECT_EQ(dialogs.errors.size(), 2);
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("Receipt 3 was saved: it was looked up and found on file. Nothing was saved again."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Receipt 3 was saved: it was looked up and found on file. Nothing was saved again."));
     EXPECT_TRUE(r->isHidden());
     EXPECT_EQ(receiptRows().size(), 3u);
     EXPECT_EQ(nextRec(), 4);

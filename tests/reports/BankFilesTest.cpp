@@ -446,7 +446,7 @@ TEST_F(BankFilesTest, EveryPensionersButtonAsksWhoMayAtTheClick) {
         db().exec(QStringLiteral("delete from users where Code = 'PAUL01'"));
         auto w = openReports({9});
         if (!c.listed) w->session.config.set(QStringLiteral("PensionerFileUsers"), QStringLiteral("Somebody Else"));
-        w->session.UserLock = QString::fromLatin1(c.lock);
+        db().exec(QStringLiteral("update users set UserLock = ? where tranid = ?"), {QString::fromLatin1(c.lock), w->session.userId});
         ReportPanel& p = *w->get<ReportPanel>();
         p.PageControl1->setCurrentWidget(p.TabSheet6);
         auto* result = p.TabSheet6->findChild<QPlainTextEdit*>(QStringLiteral("PensResult"));

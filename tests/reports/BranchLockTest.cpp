@@ -234,6 +234,70 @@ TEST_F(BranchLockTest, EveryReportKeepsToTheBranch) {
     }
 }
 
+// The lock is asked of the users row at each press: changed there while the
+// operator stays logged in, either way, the next cash-up for Borelo's cashier
+// and the next branch-locked reports follow the row, not the login.
+TEST_F(BranchLockTest, TheNextPressFollowsTheLockAsItStandsInTheRow) {
+    struct Case {
+        const char* atLogin;
+        const char* inRow;
+        bool held;   // to Castry, as the row now says
+    };
+    const Case cases[] = {{"", "Castry", true}, {"Castry", "1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("logged in as '") + c.atLogin + "', the row now '" + c.inRow + "'");
+        db().exec(QStringLiteral("update users set cashup = null where Code = 'BOR01'"));
+        auto w = open(QString::fromLatin1(c.atLogin));
+        ReportPanel& p = *w->get<ReportPanel>();
+        db().exec(QStringLiteral("update users set UserLock = ? where tranid = ?"), {QString::fromLatin1(c.inRow), w->session.userId});
+
+        p.PageControl1->setCurrentWidget(p.TabMon);
+        int entry = -1;
+        for (int i = 0; i < p.combobox17->count() && entry < 0; ++i)
+            if (p.combobox17->itemText(i).startsWith(QStringLiteral("Bor Borelo"))) entry = i;
+        ASSERT_GE(entry, 0);
+        p.combobox17->setCurrentIndex(entry);
+        p.Edit69->setText(QStringLiteral("7"));
+        dialogs.messages.clear();
+        p.Button27->click();
+        const QString cashup =
+            db().query(QStringLiteral("select coalesce(cashup, '') c from users where Code = 'BOR01'")).first().str(u"c");
+        EXPECT_EQ(dialogs.messages, c.held ? QStringList{QStringLiteral("You may not record a cash-up: you are held to branch Castry and this "
+                                                                        "belongs to Borelo.")}
+                                           : QStringList{});
+        EXPECT_EQ(cashup, c.held ? QString() : QStringLiteral("7"));
+
+        struct Run {
+            const char* box;
+            const char* button;
+            std::function<void()> inputs;
+            const char* borelo;   // what of Borelo's the file holds when not held
+        };
+        const Run runs[] = {
+            {"AllVeh", "Button197", [] {}, "Veh Borelo"},
+            {"CashierFunds", "Button156",
+             [&] {
+                 for (int i = 0; i < p.CashierName->count(); ++i)
+                     if (p.CashierName->itemText(i).startsWith(QStringLiteral("Bor Borelo"))) p.CashierName->setCurrentIndex(i);
+             },
+             "K50000002"},
+        };
+        for (const Run& r : runs) {
+            SCOPED_TRACE(r.box);
+            for (const reports::Box& b : reports::catalogue()) p.box(b.name)->setChecked(false);
+            fillInputs(p);
+            r.inputs();
+            p.box(r.box)->setChecked(true);
+            p.findChild<QPushButton*>(QString::fromLatin1(r.button))->click();
+            const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
+            ASSERT_FALSE(p.lastRun().failed) << summary.toStdString();
+            EXPECT_EQ(written(p).contains(QString::fromLatin1(r.borelo)), !c.held) << summary.toStdString();
+            if (c.held && QLatin1String(r.box) == QLatin1String("CashierFunds"))
+                EXPECT_TRUE(summary.contains(QStringLiteral("is not a cashier of Castry"))) << summary.toStdString();
+        }
+    }
+}
+
 // One member's history and Cashier Times are refused outright for another
 // branch's member or cashier, with the reason in the run's summary.
 TEST_F(BranchLockTest, ANamedMemberOrCashierOfAnotherBranchIsRefused) {

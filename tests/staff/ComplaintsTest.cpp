@@ -362,7 +362,7 @@ TEST_F(ComplaintsTest, TheAcknowledgementCarriesTheInsertedKeyAlsoForAnEarlierCo
     EXPECT_EQ(lastId(), fourth);
     ASSERT_EQ(rec.jobs.size(), 2u);
     EXPECT_EQ(reference(1), fourth);
-    EXPECT_TRUE(dialogs.messages.last().contains(QLatin1String("was saved"))) << dialogs.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lastOf(dialogs.messages).contains(QLatin1String("was saved"))) << dialogs.messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ComplaintsTest, TheAcknowledgementTellsBranchTownsWhereToPhoneAndHeadOfficeNot) {

@@ -70,7 +70,7 @@ TEST_F(AssetsTest, TheFilterListsAllOrOneBranchByAssetNumber) {
     none.rights[as::kAssetRight] = QLatin1Char('0');
     openAssets(none);
     EXPECT_TRUE(a->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("You may not use the asset register (\"Misc : Asset Management\")."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("You may not use the asset register (\"Misc : Asset Management\")."));
 
     openAssets(manager());
     ASSERT_FALSE(a->isHidden());

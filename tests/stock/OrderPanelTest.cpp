@@ -65,10 +65,10 @@ TEST_F(OrderPanelTest, TheRightsOpenThePanelAndItsActions) {
     none.rights[ord::kNewOrders] = none.rights[ord::kAcceptOrders] = QLatin1Char('0');
     openOrders(none);
     EXPECT_TRUE(p->isHidden());
-    EXPECT_EQ(dialogs.messages.last(), QStringLiteral("You may not open the order requests (\"New Orders\" or \"Accept Orders\")."));
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("You may not open the order requests (\"New Orders\" or \"Accept Orders\")."));
     bool called = false;
     EXPECT_FALSE(win->get<StockApi>()->orderForVehicle(*win, QStringLiteral("ABC 123 GP"), 1, [&](const StockApi::VehicleOrder&) { called = true; }));
-    EXPECT_EQ(dialogs.messages.last(), ord::text::kNoNewRight);
+    EXPECT_EQ(lastOf(dialogs.messages), ord::text::kNoNewRight);
 
     // Accepting orders opens the panel; a new order needs "New Orders", the authority list "Auth Orders".
     Operator accept = person(QStringLiteral("ACC1"), QStringLiteral("Andy Accept"), QStringLiteral("Castry"));

@@ -16,8 +16,8 @@ namespace testing_hvx {
 
 // A session without a window asks its rights of this: one of them changed.
 inline void storedRight(Session& s, int index, bool granted) {
-    QString r = s.storedRights ? s.storedRights() : QString(141, QLatin1Char('1'));
-    r[index] = granted ? QLatin1Char('1') : QLatin1Char('0');
+    StoredRights r = s.storedRights ? s.storedRights() : StoredRights(QString(141, QLatin1Char('1')));
+    r.rights[index] = granted ? QLatin1Char('1') : QLatin1Char('0');
     s.storedRights = [r] { return r; };
 }
 

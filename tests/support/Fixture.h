@@ -61,6 +61,11 @@ void dropAfterCommit(db::Connection& c, const QStringList& commits = {});
 // transaction: the first statement after either is the one that meets it.
 void dropAfterSave(db::Connection& c);
 
+// The last of what was said, or nothing: a case that said nothing fails its
+// check instead of ending the program (read a list that may be empty so,
+// and an entry by .value(i)).
+inline QString lastOf(const QStringList& said) { return said.isEmpty() ? QString() : said.last(); }
+
 class ScriptedDialogs : public dialogs::Dialogs {
 public:
     QStringList messages, errors, questions;

@@ -273,7 +273,7 @@ TEST_F(FollowUpTest, LinkLabelsOpenTheirTasksAndKeepTheWayBack) {
     // A link to a task that is gone: said so, the task shown stays with its way back.
     p.open(QString::number(a), panel().sg55->cell(1, 0));
     links->Label2853Click(p.links[1]);
-    EXPECT_EQ(dialogs.errors.last(), tasks::kTaskNotFound);
+    EXPECT_EQ(lastOf(dialogs.errors), tasks::kTaskNotFound);
     EXPECT_EQ(parts().Label1524->text(), QString::number(a));
     EXPECT_EQ(p.Label2847->text(), QString::number(a));
 }
@@ -495,7 +495,7 @@ TEST_F(FollowUpTest, TheIrListOrdersByYearThenCounterAndOpensWithTheRightView) {
     // A row whose task is gone says so.
     db().exec(QStringLiteral("delete from tasks where tranid = ?"), {ids["0100/24"]});
     ir->sg82->click(1, 3);
-    EXPECT_EQ(dialogs.errors.last(), tasks::kTaskNotFound);
+    EXPECT_EQ(lastOf(dialogs.errors), tasks::kTaskNotFound);
 }
 
 TEST_F(FollowUpTest, TheIrListUsesItsIndexAndShortensWithTheView) {

@@ -554,7 +554,7 @@ TEST_F(NewTaskTest, ALostCommitAnswerTellsTheTaskNumberAndSavesOnce) {
     // Found by its key, it is told by its number and its IR number.
     const db::Row second = lastTask();
     ASSERT_FALSE(second.str(u"irnr").isEmpty());
-    EXPECT_EQ(dialogs.messages.back(), QStringLiteral("Task %1 (IR number %2) was saved: it was looked up and found on file. Nothing was saved again.")
+    EXPECT_EQ(lastOf(dialogs.messages), QStringLiteral("Task %1 (IR number %2) was saved: it was looked up and found on file. Nothing was saved again.")
                                            .arg(second.toInt(u"tranid"))
                                            .arg(second.str(u"irnr")));
     EXPECT_TRUE(p.isHidden());

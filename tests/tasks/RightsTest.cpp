@@ -196,7 +196,8 @@ TEST_F(RightsTest, EveryWritingButtonAsksWhenPressed) {
         {"Task Reports: Run for a branch",
          QStringLiteral("You may not write task reports: you are held to branch Borelo and this belongs to Castry."),
          [&](bool allowed) {
-             win->session.UserLock = allowed ? QString() : QStringLiteral("Borelo");
+             db().exec(QStringLiteral("update users set UserLock = ? where tranid = ?"),
+                       {allowed ? QStringLiteral("1") : QStringLiteral("Borelo"), win->session.userId});
              get<TaskReportsPanel>().Button147Click();
              ui::choose(get<TaskReportsPanel>().ComboBox97, QStringLiteral("Castry"));
          },

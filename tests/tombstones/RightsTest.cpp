@@ -229,7 +229,7 @@ TEST_F(RightsTest, ABranchLockedOperatorChangesOnlyItsBranchsOrders) {
     const qlonglong borelo = givenOrder({{"Branch", "Borelo"}, {"Claimed", "None"}});
     const qlonglong castry = givenOrder({{"Branch", "Castry"}, {"Claimed", "None"}});
     TombPan& t = open(QStringLiteral("Castry"));
-    win->session.UserLock = QStringLiteral("Castry");
+    db().exec(QStringLiteral("update users set UserLock = 'Castry' where tranid = ?"), {win->session.userId});
     openByClick(t, borelo);
     act(t);
     ok(t, t.Panel115->ClaimNow);

@@ -398,7 +398,7 @@ TEST_F(SaveTest, ALostAnswerToCommitSavesOnce) {
     EXPECT_FALSE(t.StonePages->isHidden());
     t.Button8Click();
     EXPECT_EQ(orders(), 2);
-    EXPECT_TRUE(dialogs.messages.last().contains(QStringLiteral("was saved"))) << dialogs.messages.last().toStdString();
+    EXPECT_TRUE(lastOf(dialogs.messages).contains(QStringLiteral("was saved"))) << lastOf(dialogs.messages).toStdString();
     EXPECT_TRUE(t.StonePages->isHidden());
 
     // Gone before it reached the server: not saved, and said; the pages stay.
