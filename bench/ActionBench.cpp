@@ -564,7 +564,7 @@ std::vector<Word> topWords(const QByteArray& s) {
 // TakeBack.
 class KeptChanges {
 public:
-    explicit KeptChanges(db::Connection& admin, const QString& database) : admin_(admin) {
+    KeptChanges(db::Connection& admin, const QString& database, std::string action) : admin_(admin), action_(std::move(action)) {
         db::Settings s = server();
         s.database = database;
         snapshot_ = db::Connection::open(s);
@@ -642,7 +642,8 @@ public:
                 // A table made or altered since the snapshot began cannot be
                 // read through it: its rows stay as the run left them, and a
                 // bare write that finds them so names itself.
-                if (e.code() != 1412) throw;
+                if (e.code() != 1412)
+                    stop(action_, QStringLiteral("the rows the run changed in %1 could not be put back: %2").arg(table, e.message()));
             }
         }
         end();
@@ -650,7 +651,11 @@ public:
     }
     // The same rows put back again (after a bare run whose procedure committed).
     void again() {
-        for (const QString& sql : std::as_const(again_)) admin_.execScript(sql);
+        try {
+            for (const QString& sql : std::as_const(again_)) admin_.execScript(sql);
+        } catch (const db::Error& e) {
+            stop(action_, QStringLiteral("the rows the run changed could not be put back: ") + e.message());
+        }
     }
 
 private:
@@ -729,8 +734,8 @@ private:
         } else if (verb == "replace") {
             whole(insertedTable(sql));
         } else if (verb == "insert") {
-            const size_t on = index("on", 1);
-            if (on + 3 < w.size() && w[on + 1].text == "duplicate" && w[on + 2].text == "key" && w[on + 3].text == "update") whole(insertedTable(sql));
+            for (size_t on = index("on", 1); on + 3 < w.size(); on = index("on", on + 1))
+                if (w[on + 1].text == "duplicate" && w[on + 2].text == "key" && w[on + 3].text == "update") return whole(insertedTable(sql));
         } else if (verb == "call") {
             for (const QString& t : procedures_.value(calledProcedure(sql))) whole(t);
         }
@@ -795,6 +800,7 @@ private:
     }
 
     db::Connection& admin_;
+    std::string action_;
     std::unique_ptr<db::Connection> snapshot_;
     bool open_ = false;
     QHash<QString, Table> tables_;
@@ -1111,7 +1117,7 @@ void quiet(const Action& a, const Sent& s) {
 void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const {
     proxy.setRoundTrip(0);
     TakeBack back(admin);
-    KeptChanges kept(admin, database);
+    KeptChanges kept(admin, database, a.name);
     Bare bare(proxy, database, a.name);
     bare.open();
     proxy.keepArrays(true);
