@@ -754,19 +754,26 @@ private:
         const Table& t = tables_[table];
         if (t.key.isEmpty()) return;   // no row can be named: a bare write that meets it as the run left it names itself
         QList<QString> chunks;   // the rows to compare, as key tuples; none: the whole table
-        if (selects) {
-            QSet<QString> keys;
-            for (const QString& from : *selects)
-                for (db::Connection* c : {snapshot_.get(), &admin_}) {
+        QSet<QString> keys;
+        bool all = !selects;
+        try {
+            for (const QString& from : selects.value_or(QStringList()))
+                for (db::Connection* c : {snapshot_.get(), &admin_})
                     for (const db::Row& r : c->query(QStringLiteral("select concat('(', concat_ws(',', %1), ')') as k %2")
                                                          .arg(t.keyLiterals.join(QLatin1Char(',')), from)))
                         keys.insert(r.str(u"k"));
-                }
-            if (keys.isEmpty()) return;
-            QStringList all(keys.begin(), keys.end());
-            for (qsizetype i = 0; i < all.size(); i += 500) chunks << all.mid(i, 500).join(QLatin1Char(','));
-        } else {
+        } catch (const db::Error& e) {
+            // A WHERE that reads what only the program's session has (a
+            // temporary table of its own): the whole table is compared.
+            if (e.code() == 1412) throw;
+            all = true;
+        }
+        if (all) {
             chunks << QString();
+        } else {
+            if (keys.isEmpty()) return;
+            const QStringList each(keys.begin(), keys.end());
+            for (qsizetype i = 0; i < each.size(); i += 500) chunks << each.mid(i, 500).join(QLatin1Char(','));
         }
         for (const QString& keys : std::as_const(chunks)) {
             const QHash<QString, QByteArray> was = hashes(*snapshot_, table, keys), now = hashes(admin_, table, keys);
