@@ -15,6 +15,7 @@
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -493,6 +494,327 @@ private:
     db::Value since_;
 };
 
+// The words of a statement outside quotes, comments and brackets, lower
+// case (a quoted name without its quotes), each with where it begins and
+// ends; a comma, a dot and a semicolon between them are words too.
+struct Word {
+    QByteArray text;
+    qsizetype from = 0, to = 0;
+    bool name = false;   // a name or keyword, not a sign
+};
+std::vector<Word> topWords(const QByteArray& s) {
+    std::vector<Word> out;
+    int depth = 0;
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+    for (qsizetype i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            qsizetype j = i + 1;
+            QByteArray text;
+            for (; j < s.size(); ++j) {
+                if (c != '`' && s[j] == '\\') {
+                    ++j;
+                    continue;
+                }
+                if (s[j] == c) {
+                    if (j + 1 < s.size() && s[j + 1] == c) {
+                        text += c;
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                text += s[j];
+            }
+            if (c == '`' && depth == 0) out.push_back({text.toLower(), i, j + 1, true});
+            i = j + 1;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const qsizetype end = s.indexOf("*/", i + 2);
+            i = end < 0 ? s.size() : end + 2;
+        } else if (c == '#' || (c == '-' && i + 2 < s.size() && s[i + 1] == '-' && std::isspace(static_cast<unsigned char>(s[i + 2])))) {
+            const qsizetype end = s.indexOf('\n', i);
+            i = end < 0 ? s.size() : end + 1;
+        } else if (c == '(') {
+            ++depth, ++i;
+        } else if (c == ')') {
+            --depth, ++i;
+        } else if (isWord(c)) {
+            qsizetype j = i;
+            while (j < s.size() && isWord(s[j])) ++j;
+            if (depth == 0) out.push_back({s.mid(i, j - i).toLower(), i, j, true});
+            i = j;
+        } else {
+            if (depth == 0 && (c == ',' || c == '.' || c == ';')) out.push_back({QByteArray(1, c), i, i + 1, false});
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The rows of the tables a run updated or deleted, as they stood before it,
+// put back once its rows are read from the log: the bare side's replay, and
+// the next run, find them as the run found them, whatever the clock says (a
+// stamp written in the same second, a flag a run sets, a counter). Read
+// through a consistent snapshot begun, on a session of its own, before the
+// run: the rows an UPDATE or DELETE could have met, by its WHERE read before
+// and after the run; the whole table where no WHERE says which (a statement
+// on several tables, an upsert, a REPLACE, an array of values, a procedure's
+// writes). Each row by its primary key, every column as a literal, so that
+// a value goes back exactly as it was; the rows the run inserted are left to
+// TakeBack.
+class KeptChanges {
+public:
+    KeptChanges(db::Connection& admin, const QString& database, std::string action) : admin_(admin), action_(std::move(action)) {
+        db::Settings s = server();
+        s.database = database;
+        snapshot_ = db::Connection::open(s);
+        snapshot_->exec(QStringLiteral("set session transaction isolation level repeatable read"));
+        for (const db::Row& r : admin.query(QStringLiteral(
+                 "select lower(c.table_name) as t, c.column_name as c, c.data_type as d, k.ordinal_position as k "
+                 "from information_schema.columns c join information_schema.tables b on b.table_schema = c.table_schema "
+                 "and b.table_name = c.table_name and b.table_type = 'BASE TABLE' "
+                 "left join information_schema.key_column_usage k on k.table_schema = c.table_schema and k.table_name = c.table_name "
+                 "and k.column_name = c.column_name and k.constraint_name = 'PRIMARY' "
+                 "where c.table_schema = database() and c.is_generated = 'NEVER' order by c.table_name, k.ordinal_position, c.ordinal_position"))) {
+            Table& t = tables_[r.str(u"t")];
+            const QString name = quoted(r.str(u"c"));
+            static const QSet<QString> binary{QStringLiteral("binary"), QStringLiteral("varbinary"), QStringLiteral("tinyblob"),
+                                              QStringLiteral("blob"), QStringLiteral("mediumblob"), QStringLiteral("longblob"),
+                                              QStringLiteral("bit")};
+            const QString literal = binary.contains(r.str(u"d").toLower())
+                                        ? QStringLiteral("if(%1 is null, 'NULL', concat('x''', hex(%1), ''''))").arg(name)
+                                        : QStringLiteral("convert(quote(%1) using utf8mb4)").arg(name);
+            t.columns << name;
+            t.literals << literal;
+            if (!r.isNull(u"k")) {
+                t.key << name;
+                t.keyLiterals << literal;
+            }
+        }
+        for (const db::Row& r : admin.query(QStringLiteral("select lower(routine_name) as p, routine_definition as d from information_schema.routines "
+                                                           "where routine_schema = database() and routine_type = 'PROCEDURE'"))) {
+            const QString body = r.str(u"d");
+            static const QRegularExpression writes(QStringLiteral("\\b(update|delete\\s+from|replace(?:\\s+into)?|insert\\s+(?:ignore\\s+)?into)\\s+`?([A-Za-z0-9_$]+)`?"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+            const bool upserts = body.contains(QLatin1String("duplicate key"), Qt::CaseInsensitive);
+            for (auto it = writes.globalMatch(body); it.hasNext();) {
+                const auto m = it.next();
+                if (!m.captured(1).startsWith(QLatin1String("insert"), Qt::CaseInsensitive) || upserts)
+                    procedures_[r.str(u"p")].insert(m.captured(2).toLower());
+            }
+        }
+    }
+    ~KeptChanges() {
+        try {
+            end();
+        } catch (const db::Error&) {
+        }
+    }
+
+    // Just before a run: what the rows are until it.
+    void begin() {
+        end();
+        snapshot_->exec(QStringLiteral("start transaction with consistent snapshot"));
+        open_ = true;
+    }
+    // After the run (its inserted rows taken back): every row it changed or
+    // deleted is put back as the snapshot holds it.
+    void putBack(const Sent& s) {
+        again_.clear();
+        std::map<QString, std::optional<QStringList>> touched;   // no WHERE list: the whole table
+        auto whole = [&](const QString& t) {
+            if (tables_.contains(t)) touched[t] = std::nullopt;
+        };
+        auto where = [&](const QString& t, const QString& select) {
+            if (!tables_.contains(t)) return;
+            auto it = touched.find(t);
+            if (it == touched.end()) touched[t] = QStringList{select};
+            else if (it->second) *it->second << select;
+        };
+        for (const Trip& trip : s.trips) {
+            if (trip.kind == Trip::Ping || trip.kind == Trip::Connect) continue;
+            for (const QByteArray& statement : statementsOf(trip.text)) note(statement, trip.kind == Trip::Array, whole, where);
+        }
+        for (const auto& [table, selects] : touched) {
+            try {
+                restore(table, selects);
+            } catch (const db::Error& e) {
+                // A table made or altered since the snapshot began cannot be
+                // read through it: its rows stay as the run left them, and a
+                // bare write that finds them so names itself.
+                if (e.code() != 1412)
+                    stop(action_, QStringLiteral("the rows the run changed in %1 could not be put back: %2").arg(table, e.message()));
+            }
+        }
+        end();
+        again();
+    }
+    // The same rows put back again (after a bare run whose procedure committed).
+    void again() {
+        try {
+            for (const QString& sql : std::as_const(again_)) admin_.execScript(sql);
+        } catch (const db::Error& e) {
+            stop(action_, QStringLiteral("the rows the run changed could not be put back: ") + e.message());
+        }
+    }
+
+private:
+    struct Table {
+        QStringList columns, literals, key, keyLiterals;
+    };
+    void end() {
+        if (open_) snapshot_->exec(QStringLiteral("commit"));
+        open_ = false;
+    }
+    QString tableOf(const std::vector<Word>& w, size_t& k) const {
+        if (k >= w.size() || !w[k].name) return {};
+        QString t = QString::fromUtf8(w[k].text);
+        if (k + 2 < w.size() && w[k + 1].text == "." && w[k + 2].name) {
+            t = QString::fromUtf8(w[k + 2].text);
+            k += 2;
+        }
+        ++k;
+        return t;
+    }
+    // The tables one statement changes rows of, with the select of the rows
+    // it could have met where its WHERE says which.
+    template <class Whole, class Where>
+    void note(const QByteArray& sql, bool array, Whole&& whole, Where&& where) const {
+        const std::vector<Word> w = topWords(sql);
+        if (w.empty() || !w[0].name) return;
+        const QByteArray& verb = w[0].text;
+        auto index = [&](const char* word, size_t from) {
+            for (size_t i = from; i < w.size(); ++i)
+                if (w[i].name && w[i].text == word) return i;
+            return w.size();
+        };
+        // Every table named before `upTo`: each whole.
+        auto allNamed = [&](size_t upTo) {
+            for (size_t i = 1; i < upTo && i < w.size(); ++i)
+                if (w[i].name && tables_.contains(QString::fromUtf8(w[i].text))) whole(QString::fromUtf8(w[i].text));
+        };
+        // The WHERE from word `at` (its index) to ORDER BY, LIMIT or the end.
+        auto condition = [&](size_t at) -> QString {
+            if (at >= w.size()) return {};
+            qsizetype to = sql.size();
+            for (size_t i = at + 1; i < w.size(); ++i)
+                if ((w[i].text == "order" && i + 1 < w.size() && w[i + 1].text == "by") || w[i].text == "limit") {
+                    to = w[i].from;
+                    break;
+                }
+            const QString c = QString::fromUtf8(sql.mid(w[at].to, to - w[at].to)).trimmed();
+            // What names the program's own session cannot be read on another.
+            if (array || c.isEmpty() || c.contains(QLatin1Char('@')) || c.contains(QLatin1String("last_insert_id"), Qt::CaseInsensitive) ||
+                c.contains(QLatin1String("connection_id"), Qt::CaseInsensitive))
+                return {};
+            return c;
+        };
+        auto keyed = [&](const QString& table, const QString& alias, const QString& cond) {
+            if (cond.isEmpty() || !tables_.contains(table) || tables_[table].key.isEmpty()) return whole(table);
+            where(table, QStringLiteral("from %1 %2 where %3").arg(quoted(table), alias, cond));
+        };
+        if (verb == "update") {
+            size_t k = 1;
+            while (k < w.size() && (w[k].text == "low_priority" || w[k].text == "ignore")) ++k;
+            const QString table = tableOf(w, k);
+            QString alias;
+            if (k < w.size() && w[k].text == "as") ++k;
+            if (k < w.size() && w[k].name && w[k].text != "set") alias = QString::fromUtf8(w[k++].text);
+            if (table.isEmpty() || k >= w.size() || w[k].text != "set") return allNamed(index("set", 1));
+            keyed(table, alias.isEmpty() ? QString() : quoted(alias), condition(index("where", k)));
+        } else if (verb == "delete") {
+            size_t k = 1;
+            while (k < w.size() && (w[k].text == "low_priority" || w[k].text == "quick" || w[k].text == "ignore")) ++k;
+            if (k >= w.size() || w[k].text != "from") return allNamed(index("where", 1));
+            ++k;
+            const QString table = tableOf(w, k);
+            if (table.isEmpty() || (k < w.size() && w[k].text != "where" && w[k].text != "order" && w[k].text != "limit"))
+                return allNamed(index("where", 1));
+            keyed(table, QString(), condition(index("where", k)));
+        } else if (verb == "replace") {
+            whole(insertedTable(sql));
+        } else if (verb == "insert") {
+            for (size_t on = index("on", 1); on + 3 < w.size(); on = index("on", on + 1))
+                if (w[on + 1].text == "duplicate" && w[on + 2].text == "key" && w[on + 3].text == "update") return whole(insertedTable(sql));
+        } else if (verb == "call") {
+            for (const QString& t : procedures_.value(calledProcedure(sql))) whole(t);
+        }
+    }
+    // Rows keyed by their primary key's literals, each with its whole row's hash.
+    QHash<QString, QByteArray> hashes(db::Connection& c, const QString& table, const QString& keys) const {
+        const Table& t = tables_[table];
+        QHash<QString, QByteArray> out;
+        for (const db::Row& r : c.query(QStringLiteral("select concat_ws(',', %1) as k, md5(concat_ws(',', %2)) as h from %3%4")
+                                            .arg(t.keyLiterals.join(QLatin1Char(',')), t.literals.join(QLatin1Char(',')), quoted(table),
+                                                 keys.isEmpty() ? QString() : QStringLiteral(" where (%1) in (%2)").arg(t.key.join(QLatin1Char(',')), keys))))
+            out.insert(r.str(u"k"), r.bytes(u"h"));
+        return out;
+    }
+    void restore(const QString& table, const std::optional<QStringList>& selects) {
+        const Table& t = tables_[table];
+        if (t.key.isEmpty()) return;   // no row can be named: a bare write that meets it as the run left it names itself
+        QList<QString> chunks;   // the rows to compare, as key tuples; none: the whole table
+        QSet<QString> keys;
+        bool all = !selects;
+        try {
+            for (const QString& from : selects.value_or(QStringList()))
+                for (db::Connection* c : {snapshot_.get(), &admin_})
+                    for (const db::Row& r : c->query(QStringLiteral("select concat('(', concat_ws(',', %1), ')') as k %2")
+                                                         .arg(t.keyLiterals.join(QLatin1Char(',')), from)))
+                        keys.insert(r.str(u"k"));
+        } catch (const db::Error& e) {
+            // A WHERE that reads what only the program's session has (a
+            // temporary table of its own): the whole table is compared.
+            if (e.code() == 1412) throw;
+            all = true;
+        }
+        if (all) {
+            chunks << QString();
+        } else {
+            if (keys.isEmpty()) return;
+            const QStringList each(keys.begin(), keys.end());
+            for (qsizetype i = 0; i < each.size(); i += 500) chunks << each.mid(i, 500).join(QLatin1Char(','));
+        }
+        for (const QString& keys : std::as_const(chunks)) {
+            const QHash<QString, QByteArray> was = hashes(*snapshot_, table, keys), now = hashes(admin_, table, keys);
+            QStringList changed;
+            for (auto it = was.begin(); it != was.end(); ++it)
+                if (now.value(it.key()) != it.value()) changed << QLatin1Char('(') + it.key() + QLatin1Char(')');
+            if (changed.isEmpty()) continue;
+            for (const db::Row& r : snapshot_->query(QStringLiteral("select concat_ws(',', %1) as k, %2 from %3 where (%4) in (%5)")
+                                                         .arg(t.keyLiterals.join(QLatin1Char(',')), numbered(t), quoted(table),
+                                                              t.key.join(QLatin1Char(',')), changed.join(QLatin1Char(','))))) {
+                QStringList values;
+                for (int i = 0; i < t.columns.size(); ++i) values << r.str(QStringLiteral("v%1").arg(i));
+                if (now.contains(r.str(u"k"))) {
+                    QStringList sets, match;
+                    for (int i = 0; i < t.columns.size(); ++i) {
+                        if (t.key.contains(t.columns[i])) match << t.columns[i] + QStringLiteral(" = ") + values[i];
+                        else sets << t.columns[i] + QStringLiteral(" = ") + values[i];
+                    }
+                    if (!sets.isEmpty())
+                        again_ << QStringLiteral("update %1 set %2 where %3").arg(quoted(table), sets.join(QLatin1Char(',')), match.join(QStringLiteral(" and ")));
+                } else {
+                    again_ << QStringLiteral("insert into %1 (%2) values (%3)").arg(quoted(table), t.columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+                }
+            }
+        }
+    }
+    static QString numbered(const Table& t) {
+        QStringList out;
+        for (int i = 0; i < t.literals.size(); ++i) out << QStringLiteral("%1 as v%2").arg(t.literals[i]).arg(i);
+        return out.join(QLatin1Char(','));
+    }
+
+    db::Connection& admin_;
+    std::string action_;
+    std::unique_ptr<db::Connection> snapshot_;
+    bool open_ = false;
+    QHash<QString, Table> tables_;
+    QHash<QString, QSet<QString>> procedures_;
+    QStringList again_;
+};
+
 // Set as the program's connections set it.
 const char* const kSessionMode = "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
@@ -802,6 +1124,7 @@ void quiet(const Action& a, const Sent& s) {
 void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const {
     proxy.setRoundTrip(0);
     TakeBack back(admin);
+    KeptChanges kept(admin, database, a.name);
     Bare bare(proxy, database, a.name);
     bare.open();
     proxy.keepArrays(true);
@@ -861,6 +1184,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             // What a procedure committed is put back as after the program's run.
             if (bare.committed()) {
                 back.takeBack(back.written(last));
+                kept.again();
                 a.undo();
             }
             continue;
@@ -869,6 +1193,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         a.setup();
         proxy.setRoundTrip(warm ? 0 : rtt);
         back.mark(known);
+        kept.begin();
         const QString from = serverNow(admin);
         proxy.takeBulk();   // the setup's own
         proxy.takeCommands();
@@ -891,6 +1216,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
             const QSet<QString> written = back.written(last);
             known.unite(written);
             back.takeBack(written);
+            kept.putBack(last);
             if (a.undo) a.undo();
             for (long seen = -1, k = 0; k < 50 && proxy.roundTrips() != seen; ++k) {
                 seen = proxy.roundTrips();
@@ -917,6 +1243,7 @@ void ActionBench::measure(const Action& a, DelayProxy& proxy, db::Connection& ad
         const QSet<QString> written = back.written(last);
         known.unite(written);
         back.takeBack(written);
+        kept.putBack(last);
         committing = back.committing(last);
         if (!committing.isEmpty() && !a.undo)
             stop(a.name, QStringLiteral("the run calls %1, which commits on its own: the bare side's call commits too, so the action needs an "

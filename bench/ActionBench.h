@@ -25,7 +25,8 @@ struct Action {
     std::function<void()> setup, run;
     // After a program run, untimed, before the bare side sends its
     // statements: puts back what those statements must find as the program
-    // found it. The rows the run inserted are taken back without it.
+    // found it. The rows the run inserted are taken back, and those its
+    // statements updated or deleted put back, without it.
     std::function<void()> undo = {};
     bool connects = false;   // the run opens its own connection (the login): the bare side connects in its time too
     int per = 1;             // a run does this many of the action (import lines): figures are per one
@@ -82,7 +83,8 @@ struct ActionBench {
     // at least ten a side, after a first program run that is not measured;
     // every program run is captured, and the bare sample after it sends what
     // it sent, once the rows it inserted are taken back and their tables'
-    // running numbers put back.
+    // running numbers put back, and the rows it updated or deleted put back
+    // as they stood before it.
     void measure(const Action& a, DelayProxy& proxy, db::Connection& admin, double rtt) const;
     // Each action at 0, then 1, then 20 ms of round trip (HVX_BENCH_RTT,
     // "0,1", chooses others); HVX_BENCH_ONLY (a part of the names) narrows

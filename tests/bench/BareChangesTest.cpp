@@ -1,10 +1,13 @@
 // An action bench compares the rows each side changed, not the rows its
 // statements found: a bare UPDATE that matches its row and leaves it as it
-// was stops the bench, which names the statement.
+// was stops the bench, which names the statement. What a program run set
+// (a flag, a stamp, a counter, a deleted row) is put back before the bare
+// side replays it, so both sides do the same work whatever the clock says.
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <cstdlib>
+#include <functional>
 
 #include "ActionBench.h"
 #include "DelayProxy.h"
@@ -40,6 +43,56 @@ constexpr int kRows = 20;
                           }};
     bench::ActionBench{databaseName()}.measure(a, *s.proxy, admin, 0);
     std::exit(0);
+}
+
+// One action, without an undo, whose setup puts back only what a login's
+// does (the flag, not the stamp): each run sets state the replay after it
+// would find already set.
+[[noreturn]] void benchState(const char* setup, const std::function<void(db::Connection&)>& run) {
+    bench::Stage s = bench::stage(databaseName(), bench::seeded);
+    if (!s.window) std::exit(3);
+    db::Connection& admin = *s.admin;
+    admin.execScript(QStringLiteral(
+        "create table bench_state (n int primary key, seen char(1) not null default 'N', at datetime null, mac varchar(20) null);"
+        "insert into bench_state (n) values (1), (2), (3), (4), (5), (6);"
+        "create table bench_count (n int primary key, v int not null);"
+        "insert into bench_count (n, v) values (1, 0), (2, 0), (3, 0);"
+        "create procedure bench_mark(k int) update bench_state set seen = 'Y', at = '2024-06-01 10:00:00' where n = k"));
+    auto program = db::Connection::open(s.viaProxy());
+    const bench::Action a{"set state", 10, [&] { admin.execScript(QString::fromLatin1(setup)); }, [&] { run(*program); }};
+    bench::ActionBench{databaseName()}.measure(a, *s.proxy, admin, 0);
+    std::exit(0);
+}
+
+TEST(BareChanges, WhatARunSetsIsPutBackBeforeTheBareSideReplaysIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    database();
+    auto statement = [](const char* sql) { return [sql](db::Connection& c) { c.exec(QString::fromLatin1(sql)); }; };
+    struct Case {
+        const char* name;
+        const char* setup;
+        std::function<void(db::Connection&)> run;
+    };
+    const Case cases[] = {
+        {"a flag and a stamp set by key, as a login sets them", "update bench_state set seen = 'N' where n = 1",
+         statement("update bench_state set seen = 'Y', mac = 'AA-01', at = '2024-06-01 10:00:00' where n = 1 and (seen = 'N' or mac = 'AA-01')")},
+        {"seen marks set through an array of keys", "update bench_state set seen = 'N' where n in (2, 3)",
+         [](db::Connection& c) {
+             db::Rows keys(1);
+             keys << 2 << 3;
+             c.execRows(QStringLiteral("update bench_state set seen = 'Y', at = '2024-06-01 10:00:00' where n = ?"), keys);
+         }},
+        {"a row deleted", "insert ignore into bench_state (n) values (4)", statement("delete from bench_state where n = 4")},
+        {"a counter written by an upsert", "update bench_count set v = 0 where n = 1",
+         statement("insert into bench_count (n, v) values (1, 5) on duplicate key update v = 5")},
+        {"two tables set by one statement", "update bench_state set seen = 'N' where n = 2",
+         statement("update bench_state s join bench_count c on c.n = s.n set s.seen = 'Y', s.at = '2024-06-01 10:00:00', c.v = 9 where s.n = 2")},
+        {"a seen mark set by a procedure", "update bench_state set seen = 'N' where n = 5", statement("call bench_mark(5)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(benchState(c.setup, c.run), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(BareChanges, ABareWriteThatChangesLessStopsTheBenchAndIsNamed) {
