@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "fleet/Rules.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -325,6 +326,8 @@ namespace {
 const QString kStoredReading = QStringLiteral("if(trim(odometer) regexp '^[0-9]{1,15}$', cast(trim(odometer) as signed), 1)");
 
 bool take(db::Connection& c, const QString& where, const db::Value& key, qlonglong reading) {
+    // The rule is the statement's own condition on the reading on file.
+    const db::NotAnEditor rule(db::noteditor::Conditional);
     return c.exec(QStringLiteral("update vehicle set odometer = ? where %1 and ? >= %2 and ? - %2 < 500000").arg(where, kStoredReading),
                   {QString::number(reading), key, reading, reading}) > 0;
 }
@@ -352,6 +355,7 @@ OdometerSet setOdometer(db::Connection& c, qlonglong tranid, const QString& read
 bool takeOdometer(db::Connection& c, const QString& regnr, qlonglong reading) { return take(c, QStringLiteral("regnr = ?"), regnr, reading); }
 
 bool correctPostedOdometer(db::Connection& c, const QString& regnr, qlonglong posted, qlonglong reading) {
+    const db::NotAnEditor rule(db::noteditor::Conditional);
     return c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ? and (%1 = ? or (? >= %1 and ? - %1 < 500000))").arg(kStoredReading),
                   {QString::number(reading), regnr, posted, reading, reading}) > 0;
 }
