@@ -313,6 +313,8 @@ QString remove(db::Connection& c, const Session& s, const QString& regnr) {
 void moveBranch(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& to, const QDate& when,
                 const QString& km, const QString& from) {
     db::inSave(c, [&] {
+        // The branch is the move's, recorded with its journal row.
+        const db::NotAnEditor follows(db::noteditor::Derived);
         updateVehicle(c, tranid, {{"branch", to}});
         insert(c, "vehevent",
                {{"vehreg", regnr}, {"vehwhat", rules::code::BranchMove}, {"vehwhen", date(when)}, {"vehuser", s.UserName},
@@ -398,6 +400,8 @@ void completeService(db::Connection& c, const Session& s, qlonglong tranid, cons
                 {"ordnr", d.order}, {"mechrep", report}, {"vehres2", d.tread2}, {"vehres3", d.tread3}, {"servddate", date(d.completed)},
                 {"servtyp", d.serviceType}, {"servcom", d.notes}, {"servby", d.servicedBy}, {"servlrep", yn(d.brakesReplaced)},
                 {"linbra", d.brand}, {"brlin", d.lining}, {"brpad", d.pads}});
+        // The service done sets what follows from it.
+        const db::NotAnEditor follows(db::noteditor::Derived);
         updateVehicle(c, tranid,
                       {{"servord", QStringLiteral(" ")}, {"servplan", QDate(1970, 1, 1)}, {"mechread", QStringLiteral("N")},
                        {"nextserv", d.nextService}, {"5kkm", db::Value()}, {"brline", d.liningDue}, {"brpad", d.padsDue},

@@ -691,6 +691,7 @@ void VehiclePan::Button249Click() {
         // A new order starts its count of tyres still to fit.
         const bool stood = saveEditor(EdTyreOrder, QStringLiteral("Save"), {}, [&](const edits::Saved& e) {
             if (e.written.isEmpty()) return false;
+            const db::NotAnEditor follows(db::noteditor::Derived);
             fleet::updateVehicle(w.db(), key(), {{"tyreorddone", QString::number(*count)}});
             return true;
         });
@@ -714,6 +715,7 @@ void VehiclePan::Button248Click() {
                            {"vehwheel", ComboBox119->currentText()}, {"ordnr", Edit469->text()}, {"veham", Edit487->text()},
                            {"battpass", Edit667->text()}, {"tyrcode", Edit668->text()}, {"tyrmm", Edit669->text()}});
             if (left > 0) {
+                const db::NotAnEditor counting(db::noteditor::Counter);
                 fleet::updateVehicle(c, key(), {{"tyreorddone", QString::number(left - 1)}});
                 if (left == 1) fleet::updateVehicle(c, key(), {{"tyreord", QStringLiteral(" ")}});
             }
@@ -1075,7 +1077,10 @@ void VehiclePan::CheckBox503Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return CheckBox503->setChecked(false);
         db::Connection& c = w.db();
-        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}}); });
+        db::inSave(c, [&] {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
+            fleet::updateVehicle(c, key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}});
+        });
         CheckBox503->setEnabled(false);
         const QDateTime now = sysinfo::now();
         Label2367->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm")));
@@ -1104,6 +1109,7 @@ void VehiclePan::Button260Click() {
             const QDate when = dateOf(dt120);
             const QStringList form = {NewReg->text(), fleet::dayText(when), Memo22->toPlainText(), Edit664->text(), Edit476->text(), replaced};
             const fleet::Added a = fleet::add(w, added_[Button260], QStringLiteral("The tracking unit replacement"), form, [&](db::Connection& c) {
+                const db::NotAnEditor stamp(db::noteditor::Stamp);
                 fleet::updateVehicle(c, key(), {{"netbatcomp", replaced}, {"netbatdone", w.session.UserName}, {"netbatwhen", {}, true}});
                 fleet::insert(c, "vehevent",
                               {{"vehreg", form[0]}, {"vehwhat", code::UnitReplaced}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
