@@ -253,6 +253,8 @@ Saved saveExisting(db::Connection& c, const Session& s, qlonglong tranid, const 
         if (e.kind != edits::Saved::Written) return {QString(), tranid, e};
         QStringList audits;
         if (e.written.contains(QStringLiteral("regnr")) && was != regnr) {
+            // The new registration carried to the rows that name the vehicle.
+            const db::NotAnEditor follows(db::noteditor::Derived);
             for (const RegColumn& rc : kRegColumns)
                 c.exec(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(quoted(rc.table), quoted(rc.column)), {regnr, was});
             if (!fromImages.isEmpty()) {

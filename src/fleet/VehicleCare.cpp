@@ -967,12 +967,8 @@ void VehiclePan::Button244Click() {
             return;
         }
         if (!CheckBox388->isChecked()) {
-            db::inSave(c, [&] {
-                fleet::updateVehicle(c, key(),
-                                     {{"servord", Edit466->text()}, {"servplan", fleet::date(dateOf(dt55))},
-                                      {"mechread", CheckBox389->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
-                                      {"servtyp", ComboBox211->currentText()}, {"servcom", Memo21->toPlainText()}});
-            });
+            // The planned service is the vehicle's: only what was changed here goes in.
+            if (!saveEditor(EdServicePlan, QStringLiteral("Save"))) return;
             Edit463->setText(Edit672->text());
             Panel5->hide();
         }
@@ -1245,6 +1241,7 @@ void VehiclePan::Button238Click() {
         if (!fleet::allowed(w, fleet::rights::NetstarTest)) return;
         const QDateTime next(dateOf(dt43), QTime(dt71->time().hour(), dt71->time().minute()));
         db::inSave(w.db(), [&] {
+            const db::NotAnEditor fresh(db::noteditor::Fresh);
             w.db().exec(QStringLiteral("update vehicle set nettest = ?, nettestnotice = 'n'"), {next});
             audit::write(w.db(), w.session, QStringLiteral("Vehicle fleet test updated"));
         });

@@ -146,7 +146,7 @@ public:
     // The record's editors: the header's Save and each tab's Update, each
     // writing only the fields of its own the operator changed.
     enum Editor { EdHeader, EdRegistration, EdFinance, EdLogbook, EdCor, EdInsurance, EdInfo, EdTracking, EdBattery, EdService, EdTyreOrder,
-                  EdBatteryTest, EdTyreCheck, EdCount };
+                  EdBatteryTest, EdTyreCheck, EdServicePlan, EdCount };
     // A vehicle wholly shown: read whole from the list's row and its
     // registration not being retyped; the tabs write only then.
     bool recordOpen() const;

@@ -904,6 +904,8 @@ TEST_F(GuardTest, ASlowStatementLeavesTheWindowGoingAndItsWaitCanBeCancelled) {
 // and port, not that the server is silent. Once the row is let go the action
 // goes on; no box.
 TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
+    // Its presses write a row only to wait on another desk's lock: no form is edited.
+    const UneditedUpdates unedited;
     Operator o;
     o.logout = 100000;
     givenOperator(o);
@@ -997,6 +999,8 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
 // waits for, how long at most and what then (never that the server has not
 // answered), and the end is told as not saved, nothing written.
 TEST_F(GuardTest, ALockWaitThatRunsOutIsToldInItsOwnWordsToTheEnd) {
+    // Its presses write a row only to wait on another desk's lock: no form is edited.
+    const UneditedUpdates unedited;
     Operator o;
     o.logout = 100000;
     givenOperator(o);

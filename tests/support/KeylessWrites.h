@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace testing_hvx {
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace {
 

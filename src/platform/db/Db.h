@@ -296,16 +296,6 @@ extern std::atomic<void (*)(const char* text)> windowThreadFault;
 extern std::atomic<bool> checkKeyedWrites;
 extern std::atomic<void (*)(const char* text)> keylessWriteFault;
 
-// While a WindowWork lives on a thread, every UPDATE it sends, on any
-// connection, is an editor's (edits::write: a db::EditorWrite scope) or sent
-// under a db::NotAnEditor scope naming why it writes no form's value
-// (platform/db/NotEditors.h). With checkEditorWrites set (debug builds, and
-// the tests) any other is handed to editorWriteFault (the tests fail the test
-// in hand with its words) or, without one, logged; it runs on either way. Off
-// (release builds) nothing is looked at.
-extern std::atomic<bool> checkEditorWrites;
-extern std::atomic<void (*)(const char* text)> editorWriteFault;
-
 // The values of a statement that runs once per row, every row sent in one
 // round trip (array binding). Filled row by row, a value a column in turn;
 // every value is bound. A column holds text (UTF-8), bytes or whole numbers

@@ -18,22 +18,22 @@ std::atomic<bool> checkEditorWrites{true};
 std::atomic<void (*)(const char* text)> editorWriteFault{nullptr};
 
 namespace {
-thread_local const noteditor::Reason* innermost = nullptr;
-thread_local int editing = 0;   // EditorWrite scopes open on this thread
+thread_local const noteditor::Reason* innermostReason = nullptr;
+thread_local int editorWrites = 0;   // EditorWrite scopes open on this thread
 }  // namespace
 
-NotAnEditor::NotAnEditor(noteditor::Why why) : outer_(innermost) { innermost = &noteditor::reasons[size_t(why)]; }
-NotAnEditor::~NotAnEditor() { innermost = outer_; }
-const noteditor::Reason* NotAnEditor::open() { return innermost; }
+NotAnEditor::NotAnEditor(noteditor::Why why) : outer_(innermostReason) { innermostReason = &noteditor::reasons[size_t(why)]; }
+NotAnEditor::~NotAnEditor() { innermostReason = outer_; }
+const noteditor::Reason* NotAnEditor::open() { return innermostReason; }
 
-EditorWrite::EditorWrite() { ++editing; }
-EditorWrite::~EditorWrite() { --editing; }
-bool EditorWrite::open() { return editing > 0; }
+EditorWrite::EditorWrite() { ++editorWrites; }
+EditorWrite::~EditorWrite() { --editorWrites; }
+bool EditorWrite::open() { return editorWrites > 0; }
 
 namespace window {
 
 void uneditedUpdate(const QString& sql) {
-    if (editing > 0 || innermost || !atWork() || firstWord(sql).compare(QLatin1String("update"), Qt::CaseInsensitive) != 0) return;
+    if (editorWrites > 0 || innermostReason || !atWork() || firstWord(sql).compare(QLatin1String("update"), Qt::CaseInsensitive) != 0) return;
     const std::string text =
         "An update was sent while the operator's press or the timer's tick ran, neither by an editor nor under a reason of the list "
         "of updates that are not editors: \"" +

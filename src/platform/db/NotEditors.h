@@ -8,6 +8,7 @@
 // sends one. Every other update a press or the timer's tick sends is an
 // editor's (the tests fail any other: db::checkEditorWrites).
 #include <array>
+#include <atomic>
 #include <string_view>
 
 namespace db {
@@ -20,6 +21,7 @@ enum Why {
     Derived,
     Conditional,
     LoginState,
+    Fresh,
     Count
 };
 
@@ -38,7 +40,7 @@ inline constexpr std::array<Reason, Count> reasons{{
      "rows): it adds to the row as it stands and sets no typed value over it"},
     {StatusStep, "StatusStep",
      "a record moved to its button's next state with the step's own fixed value (authorised, cancelled, closed, completed, "
-     "posted, removed), not a field of a form"},
+     "posted, removed), or the decision its button records with who made it, not a field of a form"},
     {Derived, "Derived",
      "a figure or row that follows from what the press saved or recorded (a next check date, a total or premium worked out, a "
      "copy kept in step with its source, a key carried to the rows that name it): the press works it out, the operator does "
@@ -48,6 +50,9 @@ inline constexpr std::array<Reason, Count> reasons{{
      "column is what was read, a reading not below the one on file): it never writes over a change it did not see"},
     {LoginState, "LoginState",
      "who is logged in where and since when, and a user's own password: the log-in's and the log-off's, not a form's"},
+    {Fresh, "Fresh",
+     "a value typed anew into a field the row did not fill (the next fleet test set for every vehicle, a password given by "
+     "the administrator): the form shows no earlier value of the row that it could put back"},
 }};
 
 // Every entry has its reason, in the enum's order.
@@ -59,6 +64,15 @@ constexpr bool complete() {
 static_assert(complete(), "every update that is not an editor's has its reason, in the enum's order");
 
 }  // namespace noteditor
+
+// While a WindowWork lives on a thread (a press, the timer's tick), every
+// UPDATE it sends, on any connection, is an editor's (an EditorWrite scope)
+// or sent under a NotAnEditor scope naming its entry. With checkEditorWrites
+// set (debug builds, and the tests) any other is handed to editorWriteFault
+// (the tests fail the test in hand with its words) or, without one, logged;
+// it runs on either way. Off (release builds) nothing is looked at.
+extern std::atomic<bool> checkEditorWrites;
+extern std::atomic<void (*)(const char* text)> editorWriteFault;
 
 // While one lives on a thread, the updates it sends are the named entry's:
 // the check lets them pass.

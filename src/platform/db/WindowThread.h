@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace db {
 class Waiting;
