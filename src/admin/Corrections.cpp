@@ -3,6 +3,7 @@
 #include "admin/AuditTools.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace admin {
 
@@ -79,6 +80,7 @@ QStringList giveCashierRole(db::Connection& c, const QDateTime& since) {
         if (!named.isEmpty()) {
             db::Rows names(1);
             for (const QString& n : named) names << n;
+            const db::NotAnEditor step(db::noteditor::StatusStep);
             c.execRows(QStringLiteral("update users set role1 = 'Cashier' where Name = ?"), names);
         }
         return named;

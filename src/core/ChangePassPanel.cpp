@@ -7,6 +7,7 @@
 
 #include "core/LoginPanel.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shell/Shell.h"
 #include "core/Passwords.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -125,6 +126,8 @@ void ChangePassPanel::ChangePassNowClick() {
             const QString currentHash = passwords::isHash(current) ? current : passwords::hash(w.get<LoginPanel>()->passwordAtLogin);
             const QString newHash = passwords::hash(in.newPass);
             db::inSave(c, [&] {
+                // The operator's own password, not a form filled from the row.
+                const db::NotAnEditor loginState(db::noteditor::LoginState);
                 c.exec(QStringLiteral("update users set prevpassw3 = PrevPassw2, prevpassw2 = PrevPassw, prevpassw = ?, "
                                       "expire = ?, passw = ? where tranid = ?"),
                        {currentHash, expiry, newHash, id});

@@ -13,6 +13,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "core/ChangePassPanel.h"
+#include "platform/db/NotEditors.h"
 #include "shell/Gates.h"
 #include "shell/Layout.h"
 #include "shared/Printing.h"
@@ -215,6 +216,7 @@ void LoginPanel::refuse(const QString& message, const QString& auditText) {
 bool LoginPanel::takeLogin(bool lastLog) {
     const QString& mac = w.session.mymac;
     const db::Keyless login(db::keyless::LoginState);
+    const db::NotAnEditor loginState(db::noteditor::LoginState);
     return w.db().exec(QStringLiteral("update users set LoggedOn = 'Y', LastMac = ?") +
                            (lastLog ? QStringLiteral(", lastlog = current_timestamp") : QString()) +
                            QStringLiteral(" where tranid = ? and (LoggedOn = 'N' or LastMac = ? or LastMac = ?)"),
@@ -299,6 +301,7 @@ void LoginPanel::GoInClick() {
     try {
         db::Connection& c = w.db();
         const db::Keyless login(db::keyless::LoginState);
+        const db::NotAnEditor loginState(db::noteditor::LoginState);
         // E. Operator checks.
         // The operator's branch telephone comes with the row: one round trip less.
         auto found = c.query(QStringLiteral("select u.*, (select b.BranchTel from branch b where b.branchname = u.Branch "

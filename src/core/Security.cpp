@@ -11,6 +11,7 @@
 
 #include "platform/db/Db.h"
 #include "members/Api.h"
+#include "platform/db/NotEditors.h"
 #include "shell/Shell.h"
 #include "core/Passwords.h"
 #include "core/Rights.h"
@@ -494,6 +495,7 @@ void SecurityPanel::RelNowClick() {
             auto u = c.query(QStringLiteral("select loggedOn from users where tranid = ? for update"), {key});
             released = !u.empty() && u.first().str(u"LoggedOn") != QLatin1String("N");
             if (released) {
+                const db::NotAnEditor loginState(db::noteditor::LoginState);
                 c.exec(QStringLiteral("update users set loggedOn = 'N' where tranid = ?"), {key});
                 audit::write(c, s, members::current(w), QStringLiteral("Operator Status Logged of: ") + name);
             } else {
@@ -518,6 +520,7 @@ void SecurityPanel::okpassClick() {
             db::Connection& c = w.db();
             db::inSave(c, [&] {
                 // An expiry in the past: the operator chooses a new password at the next login.
+                const db::NotAnEditor fresh(db::noteditor::Fresh);
                 c.exec(QStringLiteral("update users set passw = ?, Expire = ? where tranid = ?"),
                        {passwords::hash(Edit10->text()), QDate(2007, 5, 1), key});
                 audit::write(c, s, members::current(w), QStringLiteral("Operator password changed : ") + name);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QLineEdit>
 
 #include "core/LoginPanel.h"
+#include "platform/db/NotEditors.h"
 #include "shared/CashRegister.h"
 #include "shell/Shell.h"
 #include "platform/db/Db.h"
@@ -216,6 +217,7 @@ void CoreTimer::tick() {
                 } else {
                     const db::Connection::Quiet quiet(c);
                     const db::Keyless loggingOff(db::keyless::LoginState);
+                    const db::NotAnEditor loginState(db::noteditor::LoginState);
                     c.ensureConnected(kIdleMs, false);
                     c.exec(QStringLiteral("update users set loggedon = 'N' where tranid = ?"), {s.userId});
                     audit::write(c, s, description);

@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/Keyless.h"
 #include "members/Api.h"
+#include "platform/db/NotEditors.h"
 #include "shell/Shell.h"
 #include "shared/Update.h"
 #include "shell/WelcomePanel.h"
@@ -59,6 +60,7 @@ bool UpdatePanel::exempt() const {
 void UpdatePanel::logOff(bool stampLastLog) {
     db::Connection& c = w.db();
     const db::Keyless loggingOff(db::keyless::LoginState);
+    const db::NotAnEditor loginState(db::noteditor::LoginState);
     c.ensureConnected();
     c.exec(stampLastLog ? QStringLiteral("update users set LoggedOn = 'N', lastlog = current_timestamp where tranid = ?")
                         : QStringLiteral("update users set LoggedOn = 'N' where tranid = ?"),

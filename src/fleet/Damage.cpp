@@ -12,6 +12,7 @@
 #include "fleet/Records.h"
 #include "fleet/Registers.h"
 #include "fleet/VehiclePanel.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
@@ -77,6 +78,8 @@ edits::Values values(const Event& e) {
 }
 
 bool afterEdit(db::Connection& c, const Session& s, const Event& e, const QStringList& written) {
+    // Who saved the changes, and the deduction marked once.
+    const db::NotAnEditor stamp(db::noteditor::Stamp);
     if (!written.isEmpty()) c.exec(QStringLiteral("update vehhist set updateby = ? where tranid = ?"), {s.UserName, e.tranid});
     if (!e.deductionDone) return false;
     // Marked once, whoever saves the row again.
@@ -94,6 +97,7 @@ bool afterEdit(db::Connection& c, const Session& s, const Event& e, const QStrin
 
 void decide(db::Connection& c, const Session& s, qlonglong tranid, const QString& mustrep) {
     const QString who = mustrep.trimmed().isEmpty() ? QStringLiteral(" ") : s.UserName;
+    const db::NotAnEditor step(db::noteditor::StatusStep);
     db::inSave(c, [&] {
         c.exec(QStringLiteral("update vehhist set mustrep = ?, mustrepwho = ?, mustrepwhen = current_timestamp where tranid = ?"), {mustrep, who, tranid});
     });

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "fleet/Rules.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -252,6 +253,8 @@ Saved saveExisting(db::Connection& c, const Session& s, qlonglong tranid, const 
         if (e.kind != edits::Saved::Written) return {QString(), tranid, e};
         QStringList audits;
         if (e.written.contains(QStringLiteral("regnr")) && was != regnr) {
+            // The new registration carried to the rows that name the vehicle.
+            const db::NotAnEditor follows(db::noteditor::Derived);
             for (const RegColumn& rc : kRegColumns)
                 c.exec(QStringLiteral("update %1 set %2 = ? where %2 = ?").arg(quoted(rc.table), quoted(rc.column)), {regnr, was});
             if (!fromImages.isEmpty()) {
@@ -312,6 +315,8 @@ QString remove(db::Connection& c, const Session& s, const QString& regnr) {
 void moveBranch(db::Connection& c, const Session& s, qlonglong tranid, const QString& regnr, const QString& to, const QDate& when,
                 const QString& km, const QString& from) {
     db::inSave(c, [&] {
+        // The branch is the move's, recorded with its journal row.
+        const db::NotAnEditor follows(db::noteditor::Derived);
         updateVehicle(c, tranid, {{"branch", to}});
         insert(c, "vehevent",
                {{"vehreg", regnr}, {"vehwhat", rules::code::BranchMove}, {"vehwhen", date(when)}, {"vehuser", s.UserName},
@@ -325,6 +330,8 @@ namespace {
 const QString kStoredReading = QStringLiteral("if(trim(odometer) regexp '^[0-9]{1,15}$', cast(trim(odometer) as signed), 1)");
 
 bool take(db::Connection& c, const QString& where, const db::Value& key, qlonglong reading) {
+    // The rule is the statement's own condition on the reading on file.
+    const db::NotAnEditor rule(db::noteditor::Conditional);
     return c.exec(QStringLiteral("update vehicle set odometer = ? where %1 and ? >= %2 and ? - %2 < 500000").arg(where, kStoredReading),
                   {QString::number(reading), key, reading, reading}) > 0;
 }
@@ -352,6 +359,7 @@ OdometerSet setOdometer(db::Connection& c, qlonglong tranid, const QString& read
 bool takeOdometer(db::Connection& c, const QString& regnr, qlonglong reading) { return take(c, QStringLiteral("regnr = ?"), regnr, reading); }
 
 bool correctPostedOdometer(db::Connection& c, const QString& regnr, qlonglong posted, qlonglong reading) {
+    const db::NotAnEditor rule(db::noteditor::Conditional);
     return c.exec(QStringLiteral("update vehicle set odometer = ? where regnr = ? and (%1 = ? or (? >= %1 and ? - %1 < 500000))").arg(kStoredReading),
                   {QString::number(reading), regnr, posted, reading, reading}) > 0;
 }
@@ -394,6 +402,8 @@ void completeService(db::Connection& c, const Session& s, qlonglong tranid, cons
                 {"ordnr", d.order}, {"mechrep", report}, {"vehres2", d.tread2}, {"vehres3", d.tread3}, {"servddate", date(d.completed)},
                 {"servtyp", d.serviceType}, {"servcom", d.notes}, {"servby", d.servicedBy}, {"servlrep", yn(d.brakesReplaced)},
                 {"linbra", d.brand}, {"brlin", d.lining}, {"brpad", d.pads}});
+        // The service done sets what follows from it.
+        const db::NotAnEditor follows(db::noteditor::Derived);
         updateVehicle(c, tranid,
                       {{"servord", QStringLiteral(" ")}, {"servplan", QDate(1970, 1, 1)}, {"mechread", QStringLiteral("N")},
                        {"nextserv", d.nextService}, {"5kkm", db::Value()}, {"brline", d.liningDue}, {"brpad", d.padsDue},

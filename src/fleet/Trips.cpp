@@ -1,5 +1,6 @@
 // Trips: field rules, capture, close with postings, lists and reports.
 #include "fleet/Trips.h"
+#include "platform/db/NotEditors.h"
 #include "tombstones/Api.h"
 
 #include <QtCore/QDir>
@@ -252,6 +253,8 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
                 p << end << e;
             }
             p << tranid;
+            // Only the fields planned, with the trip's stamps and readings.
+            const db::EditorWrite planned;
             c.exec(QStringLiteral("update trip set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
         }
         if (!closing && !correcting) {
@@ -296,6 +299,7 @@ AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid) {
     if (r.empty() || !r.first().isNull(u"tripcanwho") || r.first().str(u"authby").size() >= 3) return AuthResult::NotOpen;
     if (!mayAuthorise(s, r.first().str(u"canauth") == QLatin1String("1"))) return AuthResult::Refused;
     const quint64 n = db::inSave(c, [&] {
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         return c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
                                      "and char_length(coalesce(authby, '')) < 3"),
                       {s.UserName, tranid});
@@ -306,6 +310,7 @@ AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid) {
 bool cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!workshopOrHeadOffice(s)) return false;
     return db::inSave(c, [&] {
+               const db::NotAnEditor step(db::noteditor::StatusStep);
                return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
                                             "and tripcanwho is null"),
                              {s.UserName, tranid});

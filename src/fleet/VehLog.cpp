@@ -10,6 +10,7 @@
 #include "fleet/PanelParts.h"
 #include "fleet/Registers.h"
 #include "fleet/VehiclePanel.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Fits.h"
@@ -25,6 +26,7 @@ namespace fleet::vehlog {
 QString add(db::Connection& c, const Session& s, const QString& vehreg, const QString& categ, const QString& desc, const QString& task, int year) {
     return db::inSave(c, [&]() -> QString {
         // The counter row first: two workstations never share a number.
+        const db::NotAnEditor counting(db::noteditor::Counter);
         if (c.exec(QStringLiteral("update vehicle set nextref = last_insert_id(cast(coalesce(nullif(nextref, ''), '1') as unsigned) + 1) "
                                   "where regnr = ? and (nextref is null or nextref = '' or nextref regexp '^[0-9]+$')"),
                    {vehreg}) == 0)
@@ -233,6 +235,8 @@ bool VehLogPanel::saveOpened(const QString& button, bool done) {
     const fleet::Edited r =
         fleet::saveEdit(w, event_, eventForm(), QStringLiteral("Event %1").arg(Label2669->text()), button, [&](db::Connection& c, const QStringList& written) {
             const qlonglong key = event_.key.toLongLong();
+            // Who changed the event and who confirmed it.
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             if (!written.isEmpty())
                 c.exec(QStringLiteral("update vehlog set `user` = ?, `date` = current_timestamp where tranid = ?"), {w.session.UserName, key});
             return done && c.exec(QStringLiteral("update vehlog set whenconf = current_timestamp, whoconf = ? where tranid = ? and whoconf is null"),

@@ -12,6 +12,7 @@
 #include "fleet/PanelParts.h"
 #include "fleet/Rules.h"
 #include "fleet/VehiclePanel.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
@@ -67,6 +68,12 @@ void VehiclePan::buildCareTabs() {
                      {{QStringLiteral("vehwhen"), QStringLiteral("Netstar Test"), fleet::stampValue},
                       {QStringLiteral("vehres"), QStringLiteral("Result")},
                       {QStringLiteral("servcom"), QStringLiteral("Notes")}}};
+    batteryCharge_.row = {QStringLiteral("vehevent"),
+                          QStringLiteral("tranid"),
+                          {{QStringLiteral("vehwhen"), QStringLiteral("Start Time"), fleet::stampValue},
+                           {QStringLiteral("vehwhen2"), QStringLiteral("End Time"), fleet::stampValue},
+                           {QStringLiteral("vehres2"), QStringLiteral("Volt Meter before")},
+                           {QStringLiteral("vehres3"), QStringLiteral("Volt Meter Next day")}}};
     unitReplace_.row = {QStringLiteral("vehevent"),
                         QStringLiteral("tranid"),
                         {{QStringLiteral("vehwhen"), QStringLiteral("Replace Unit"), fleet::stampValue},
@@ -427,14 +434,19 @@ void VehiclePan::Button251Click() {
         if (test) {
             QStringList h;
             for (QComboBox* cb : hydro) h << cb->currentText();
-            db::inSave(c, [&] {
+            // The comments are the vehicle's: written only when changed here, and
+            // not over another desk's; the test's row and its next date go with them.
+            const bool stood = saveEditor(EdBatteryTest, QStringLiteral("Save"), {}, [&](const edits::Saved&) {
                 audit::write(c, w.session, QStringLiteral("Vehicle battery test ") + NewReg->text());
                 fleet::insert(c, "vehevent",
                               {{"vehreg", NewReg->text()}, {"vehwhat", code::BatteryTest}, {"vehwhen", fleet::date(dateOf(dt68))},
                                {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", Edit449->text()}, {"vehres2", h.join(QLatin1Char(' '))},
                                {"vehres3", load}, {"battpass", ComboBox214->currentText()}, {"irnr", Edit666->text()}});
-                fleet::updateVehicle(c, key(), {{"nextbat", next}, {"battcomm", Memo5->toPlainText()}});
+                const db::NotAnEditor follows(db::noteditor::Derived);
+                fleet::updateVehicle(c, key(), {{"nextbat", next}});
+                return true;
             });
+            if (!stood) return;
             addGridRow(*sg38, {ui::shortDate(sysinfo::today()), w.session.UserName, Edit449->text(), QStringLiteral("Test")}, {0, 1, 2, 3});
             dt68->setDate(next);
             Panel106->hide();
@@ -446,6 +458,8 @@ void VehiclePan::Button251Click() {
                               {{"vehreg", NewReg->text()}, {"vehwhat", code::BatteryReplaced}, {"vehwhen", fleet::date(warranty)},
                                {"vehuser", w.session.UserName}, {"nowdate", sysinfo::today()}, {"vehres", Edit449->text()}, {"veham", Edit486->text()},
                                {"vehres2", Edit538->text()}, {"vehres3", Edit539->text()}});
+                // The battery fitted now: its number and warranty are the event's, not the tab's form.
+                const db::NotAnEditor follows(db::noteditor::Derived);
                 fleet::updateVehicle(c, key(), {{"nextbat", next}, {"batnr", Edit450->text()}, {"batwarex", fleet::date(warranty)}});
                 if (warranty.isValid() && sysinfo::today() < warranty)
                     fleet::updateVehicle(c, key(), {{"batex3", {}}, {"batex1", {}}, {"batex0", {}}});
@@ -470,6 +484,7 @@ void VehiclePan::Button348Click() {
     Panel158->show();
     Panel158->raise();
     Label2369->clear();
+    batteryCharge_.close();
     Edit662->clear();
     Edit665->clear();
     const QDateTime now = sysinfo::now();
@@ -488,19 +503,28 @@ void VehiclePan::Button500Click() {
                               {{"vehreg", NewReg->text()}, {"vehwhat", code::BatteryCharged}, {"vehwhen", start}, {"vehwhen2", end},
                                {"vehuser", w.session.UserName}, {"nowdate", {}, true}, {"vehres", QStringLiteral("Charged")},
                                {"vehres2", Edit662->text()}, {"vehres3", Edit665->text()}});
+                const db::NotAnEditor stamp(db::noteditor::Stamp);
                 fleet::updateVehicle(c, key(), {{"batchargedate", end}, {"batchargeuser", w.session.UserName}});
             });
         } else {
-            const QDateTime toMinute(end.date(), QTime(end.time().hour(), end.time().minute()));
-            db::inSave(c, [&] {
-                fleet::updateEvent(c, Label2369->text().toLongLong(),
-                                   {{"vehwhen", start}, {"vehwhen2", toMinute}, {"vehres2", Edit662->text()}, {"vehres3", Edit665->text()}});
-            });
+            const fleet::Edited r =
+                fleet::saveEdit(w, batteryCharge_, batteryChargeForm(), QStringLiteral("Battery charge %1").arg(Label2369->text()), QStringLiteral("Save"));
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the battery charge is as it was."));
         }
         Panel158->hide();
         fleet::afterSave(w, QStringLiteral("The battery charge is saved"), QStringLiteral("the battery list could not be refreshed"),
                          [&] { refill(fleet::Battery); });
     });
+}
+
+edits::Values VehiclePan::batteryChargeForm() const {
+    // The end is kept to the minute.
+    const QDateTime end(dateOf(dt205), dt206->time());
+    return {{QStringLiteral("vehwhen"), fleet::stampText(QDateTime(dateOf(dt203), dt204->time()))},
+            {QStringLiteral("vehwhen2"), fleet::stampText(QDateTime(end.date(), QTime(end.time().hour(), end.time().minute())))},
+            {QStringLiteral("vehres2"), Edit662->text()},
+            {QStringLiteral("vehres3"), Edit665->text()}};
 }
 
 void VehiclePan::Button501Click() {
@@ -513,9 +537,14 @@ void VehiclePan::sg38SelectCell(int, int row) {
     if (row < 1 || sg38->cell(2, row) != QLatin1String("Charged") || sg38->cell(6, row).isEmpty()) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
         Label2369->setText(sg38->cell(6, row));
-        const db::Result r = w.db().query(QStringLiteral("select vehwhen, vehwhen2, vehres2, vehres3 from vehevent where tranid = ?"),
+        const db::Result r = w.db().query(QStringLiteral("select tranid, vehwhen, vehwhen2, vehres2, vehres3 from vehevent where tranid = ?"),
                                           {Label2369->text().toLongLong()});
-        if (r.empty()) return;
+        // A charge no longer on file leaves nothing open to correct.
+        batteryCharge_.close();
+        if (r.empty()) {
+            dialogs::message(QStringLiteral("Battery charge %1 is no longer on file.").arg(Label2369->text()));
+            return;
+        }
         const db::Row& e = r.first();
         dt203->setDate(e.dateTime(u"vehwhen").date());
         dt204->setTime(e.dateTime(u"vehwhen").time());
@@ -523,6 +552,7 @@ void VehiclePan::sg38SelectCell(int, int row) {
         dt206->setTime(e.dateTime(u"vehwhen2").time());
         Edit662->setText(e.str(u"vehres2"));
         Edit665->setText(e.str(u"vehres3"));
+        batteryCharge_.opened(e.toInt(u"tranid"), e, batteryChargeForm());
         Panel158->show();
         Panel158->raise();
     });
@@ -590,30 +620,41 @@ void VehiclePan::Button74Click() {
                            !ComboBox118->currentText().isEmpty();
         const bool replace = !ComboBox119->currentText().isEmpty() && CheckBox25->isChecked();
         QDate done = dateOf(dt50).isValid() ? dateOf(dt50) : sysinfo::today();
-        db::inSave(c, [&] {
-            fleet::updateVehicle(c, key(), {{"tyrpres", Edit440->text()}});
-            fleet::setOdometer(c, key(), km);
-            QDate d = done;
-            if (check) {
-                fleet::insert(c, "vehevent",
-                              {{"vehreg", reg}, {"vehwhat", code::TyreCheck}, {"vehwhen", d}, {"vehuser", w.session.UserName},
-                               {"nowdate", sysinfo::today()}, {"vehres", Edit452->text()}, {"vehkm", km}, {"vehwheel", ComboBox118->currentText()},
-                               {"vehres2", Edit354->text()}, {"vehres3", Edit435->text()}, {"vehres4", Edit440->text()}});
-                d = frules::nextCheck(d);
-                fleet::updateVehicle(c, key(), {{"nexttyr", d}, {"tyrsize", InfoTyre->text()}, {"tyrpres", Edit540->text()}});
-            }
-            if (replace) {
-                // A replacement carries no battery figure: its result is the tyre brand.
-                fleet::insert(c, "vehevent",
-                              {{"vehreg", reg}, {"vehwhat", code::TyreReplaced}, {"vehwhen", d}, {"vehuser", w.session.UserName},
-                               {"nowdate", sysinfo::today()}, {"vehres", Edit667->text()}, {"vehkm", km}, {"vehwheel", ComboBox119->currentText()}});
-                d = frules::nextCheck(d);
-                fleet::updateVehicle(c, key(), {{"nexttyr", d}});
-            }
-            done = d;
-        });
+        // The recommended pressure and the tyre size are the vehicle's: written
+        // only when changed here, and not over another desk's; the size only
+        // with a recorded check. The measured pressure is the check's own.
+        const bool stood = saveEditor(
+            EdTyreCheck, QStringLiteral("Update"),
+            [&](edits::Values& entered) {
+                if (!check) entered.insert(QStringLiteral("tyrsize"), memories_[EdTyreCheck].loaded.value(QStringLiteral("tyrsize")));
+            },
+            [&](const edits::Saved&) {
+                bool any = fleet::setOdometer(c, key(), km).result == fleet::Reading::Taken;
+                QDate d = done;
+                const db::NotAnEditor follows(db::noteditor::Derived);
+                if (check) {
+                    fleet::insert(c, "vehevent",
+                                  {{"vehreg", reg}, {"vehwhat", code::TyreCheck}, {"vehwhen", d}, {"vehuser", w.session.UserName},
+                                   {"nowdate", sysinfo::today()}, {"vehres", Edit452->text()}, {"vehkm", km}, {"vehwheel", ComboBox118->currentText()},
+                                   {"vehres2", Edit354->text()}, {"vehres3", Edit435->text()}, {"vehres4", Edit440->text()}});
+                    d = frules::nextCheck(d);
+                    fleet::updateVehicle(c, key(), {{"nexttyr", d}});
+                    any = true;
+                }
+                if (replace) {
+                    // A replacement carries no battery figure: its result is the tyre brand.
+                    fleet::insert(c, "vehevent",
+                                  {{"vehreg", reg}, {"vehwhat", code::TyreReplaced}, {"vehwhen", d}, {"vehuser", w.session.UserName},
+                                   {"nowdate", sysinfo::today()}, {"vehres", Edit667->text()}, {"vehkm", km}, {"vehwheel", ComboBox119->currentText()}});
+                    d = frules::nextCheck(d);
+                    fleet::updateVehicle(c, key(), {{"nexttyr", d}});
+                    any = true;
+                }
+                done = d;
+                return any;
+            });
+        if (!stood) return;
         if (check) {
-            wrote({{QStringLiteral("tyrsize"), InfoTyre->text()}});
             const QString treads = QStringList{Edit452->text(), Edit354->text(), Edit435->text()}.join(QLatin1Char(' '));
             addGridRow(*sg41, {ui::shortDate(sysinfo::today()), w.session.UserName, km, treads, ComboBox118->currentText(), QStringLiteral("Check")},
                        {0, 1, 2, 3, 4, 5});
@@ -650,6 +691,7 @@ void VehiclePan::Button249Click() {
         // A new order starts its count of tyres still to fit.
         const bool stood = saveEditor(EdTyreOrder, QStringLiteral("Save"), {}, [&](const edits::Saved& e) {
             if (e.written.isEmpty()) return false;
+            const db::NotAnEditor follows(db::noteditor::Derived);
             fleet::updateVehicle(w.db(), key(), {{"tyreorddone", QString::number(*count)}});
             return true;
         });
@@ -673,6 +715,7 @@ void VehiclePan::Button248Click() {
                            {"vehwheel", ComboBox119->currentText()}, {"ordnr", Edit469->text()}, {"veham", Edit487->text()},
                            {"battpass", Edit667->text()}, {"tyrcode", Edit668->text()}, {"tyrmm", Edit669->text()}});
             if (left > 0) {
+                const db::NotAnEditor counting(db::noteditor::Counter);
                 fleet::updateVehicle(c, key(), {{"tyreorddone", QString::number(left - 1)}});
                 if (left == 1) fleet::updateVehicle(c, key(), {{"tyreord", QStringLiteral(" ")}});
             }
@@ -924,12 +967,8 @@ void VehiclePan::Button244Click() {
             return;
         }
         if (!CheckBox388->isChecked()) {
-            db::inSave(c, [&] {
-                fleet::updateVehicle(c, key(),
-                                     {{"servord", Edit466->text()}, {"servplan", fleet::date(dateOf(dt55))},
-                                      {"mechread", CheckBox389->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
-                                      {"servtyp", ComboBox211->currentText()}, {"servcom", Memo21->toPlainText()}});
-            });
+            // The planned service is the vehicle's: only what was changed here goes in.
+            if (!saveEditor(EdServicePlan, QStringLiteral("Save"))) return;
             Edit463->setText(Edit672->text());
             Panel5->hide();
         }
@@ -1034,7 +1073,10 @@ void VehiclePan::CheckBox503Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Register)) return CheckBox503->setChecked(false);
         db::Connection& c = w.db();
-        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}}); });
+        db::inSave(c, [&] {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
+            fleet::updateVehicle(c, key(), {{"netcontuser", w.session.UserName}, {"netcontdate", {}, true}});
+        });
         CheckBox503->setEnabled(false);
         const QDateTime now = sysinfo::now();
         Label2367->setText(w.session.UserName + QLatin1Char(' ') + ui::shortDate(now.date()) + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm")));
@@ -1063,6 +1105,7 @@ void VehiclePan::Button260Click() {
             const QDate when = dateOf(dt120);
             const QStringList form = {NewReg->text(), fleet::dayText(when), Memo22->toPlainText(), Edit664->text(), Edit476->text(), replaced};
             const fleet::Added a = fleet::add(w, added_[Button260], QStringLiteral("The tracking unit replacement"), form, [&](db::Connection& c) {
+                const db::NotAnEditor stamp(db::noteditor::Stamp);
                 fleet::updateVehicle(c, key(), {{"netbatcomp", replaced}, {"netbatdone", w.session.UserName}, {"netbatwhen", {}, true}});
                 fleet::insert(c, "vehevent",
                               {{"vehreg", form[0]}, {"vehwhat", code::UnitReplaced}, {"vehwhen", fleet::date(when)}, {"vehuser", w.session.UserName},
@@ -1198,6 +1241,7 @@ void VehiclePan::Button238Click() {
         if (!fleet::allowed(w, fleet::rights::NetstarTest)) return;
         const QDateTime next(dateOf(dt43), QTime(dt71->time().hour(), dt71->time().minute()));
         db::inSave(w.db(), [&] {
+            const db::NotAnEditor fresh(db::noteditor::Fresh);
             w.db().exec(QStringLiteral("update vehicle set nettest = ?, nettestnotice = 'n'"), {next});
             audit::write(w.db(), w.session, QStringLiteral("Vehicle fleet test updated"));
         });

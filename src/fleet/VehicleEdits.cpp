@@ -107,6 +107,15 @@ void VehiclePan::buildEditors() {
                     {"servint", "Service Interval KM", Edit467},
                     {"brakerep", "Brake Pad Replace", Edit709}});
     add(EdTyreOrder, {{"tyreord", "Order Nr", Edit469}, {"tyreordam", "Number of Tyres", Edit470, true}});
+    // The battery test keeps the comments; the tyre check the recommended
+    // pressure and the size of the tab "Info".
+    add(EdBatteryTest, {{"battcomm", "Comments", Memo5}});
+    add(EdTyreCheck, {{"tyrpres", "Recommended tyre pressure", Edit540}, {"tyrsize", "Tyre Size", InfoTyre}});
+    add(EdServicePlan, {{"servord", "Order Nr", Edit466},
+                        {"servplan", "Planned Date", dt55},
+                        {"mechread", "I have read previous mechanical reports.", CheckBox389},
+                        {"servtyp", "Type of service", ComboBox211},
+                        {"servcom", "Notes", Memo21}});
 
     // Typing another registration leaves the open vehicle: its tabs wait
     // until it is saved (or the vehicle opened again).
@@ -203,7 +212,8 @@ QString VehiclePan::notWhole(bool tabs) const {
 
 QString VehiclePan::editorName(Editor e) const {
     static const char* const names[EdCount] = {nullptr, "registration", "finance", "logbook", "COR", "insurance", "info",
-                                               "tracking contract", "battery", "service settings", "tyre order"};
+                                               "tracking contract", "battery", "service settings", "tyre order",
+                                               "battery comments", "tyre check", "planned service"};
     if (e == EdHeader || e >= EdCount) return QStringLiteral("Vehicle %1").arg(loadedReg);
     return QStringLiteral("The %1 of vehicle %2").arg(QString::fromLatin1(names[e]), loadedReg);
 }

@@ -16,6 +16,7 @@
 #include "fleet/PanelParts.h"
 #include "fleet/Rules.h"
 #include "members/Api.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
@@ -840,6 +841,7 @@ void VehiclePan::Button256Click() {
         saveEditor(EdLogbook, QStringLiteral("Update"), {}, [&](const edits::Saved& e) {
             // The new logbook's arrival is stamped when it is recorded.
             if (!e.written.contains(QStringLiteral("lrec")) || lrec != QLatin1String("Y")) return false;
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             fleet::updateVehicle(w.db(), key(), {{"newlogrec", {}, true}});
             return true;
         });
@@ -860,7 +862,10 @@ void VehiclePan::CheckBox510Click() {
             return dialogs::message(why);
         }
         db::Connection& c = w.db();
-        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"logscanwho", w.session.UserName}, {"logscanwhen", {}, true}}); });
+        db::inSave(c, [&] {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
+            fleet::updateVehicle(c, key(), {{"logscanwho", w.session.UserName}, {"logscanwhen", {}, true}});
+        });
         CheckBox510->setEnabled(false);
         CheckBox510->setText(QStringLiteral("Logbook scanned : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
     });
@@ -875,7 +880,10 @@ void VehiclePan::CheckBox511Click() {
             return dialogs::message(why);
         }
         db::Connection& c = w.db();
-        db::inSave(c, [&] { fleet::updateVehicle(c, key(), {{"reregwho", w.session.UserName}, {"reregwhen", {}, true}}); });
+        db::inSave(c, [&] {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
+            fleet::updateVehicle(c, key(), {{"reregwho", w.session.UserName}, {"reregwhen", {}, true}});
+        });
         CheckBox511->setEnabled(false);
         CheckBox511->setText(QStringLiteral("Re-Registration complete : %1 %2").arg(w.session.UserName, ui::shortDate(sysinfo::today())));
     });

@@ -146,7 +146,7 @@ public:
     // The record's editors: the header's Save and each tab's Update, each
     // writing only the fields of its own the operator changed.
     enum Editor { EdHeader, EdRegistration, EdFinance, EdLogbook, EdCor, EdInsurance, EdInfo, EdTracking, EdBattery, EdService, EdTyreOrder,
-                  EdCount };
+                  EdBatteryTest, EdTyreCheck, EdServicePlan, EdCount };
     // A vehicle wholly shown: read whole from the list's row and its
     // registration not being retyped; the tabs write only then.
     bool recordOpen() const;
@@ -385,8 +385,8 @@ private:
     void putCare(const db::Row* r);
     void addGridRow(ui::StringGrid& g, const QStringList& cells, const QVector<int>& cols);
     QString member() const;
-    // The journal rows opened for correction: a tyre repair, a unit test.
-    fleet::RowEditor tyreRepair_, unitTest_, unitReplace_;
+    // The journal rows opened for correction: a tyre repair, a unit test, a battery charge.
+    fleet::RowEditor tyreRepair_, unitTest_, unitReplace_, batteryCharge_;
     // By its button: a press adding rows whose outcome stayed unknown.
     std::map<const QObject*, fleet::NewRows> added_;
     // A wheel alignment or balancing from the tyre repair panel.
@@ -394,4 +394,5 @@ private:
     edits::Values tyreRepairForm() const;
     edits::Values unitTestForm() const;
     edits::Values unitReplaceForm() const;
+    edits::Values batteryChargeForm() const;
 };

@@ -14,6 +14,7 @@
 #include "fleet/Rules.h"
 #include "fleet/VehiclePanel.h"
 #include "members/Api.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
@@ -291,6 +292,7 @@ void WashPanel::StringGrid15SelectCell(int col, int row) {
         if (!fleet::allowedCentral(w, QStringLiteral("confirm polishes"))) return;
         db::Connection& c = w.db();
         db::inSave(c, [&] {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             c.exec(QStringLiteral("update vehwash set conwho = ?, conwhen = current_timestamp where tranid = ? and conwho is null"),
                    {w.session.UserName, StringGrid15->cell(0, row).toLongLong()});
         });

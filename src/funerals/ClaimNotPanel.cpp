@@ -11,6 +11,7 @@
 #include "funerals/ClaimNotRules.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
@@ -371,6 +372,7 @@ void ClaimNot::SaveNotClick() {
         const edits::Saved r = db::inSave(w.db(), [&] {
             const edits::Saved out = edits::write(w.db(), notificationRow(), currnoti, now, memory_);
             // Who authorised, and when, only with a number that went in.
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             if (out.written.contains(QStringLiteral("authnr")))
                 w.db().exec(QStringLiteral("update claimnotify set authby = ?, authdate = current_timestamp where tranid = ?"),
                             {s.UserName, currnoti});

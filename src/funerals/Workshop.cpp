@@ -16,6 +16,7 @@
 #include "funerals/FuneralEdits.h"
 #include "funerals/FuneralRecord.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -144,6 +145,7 @@ void FunWorkshop::Button354Click() {
             }
             // Written once: an acknowledgement already stored stays as it is.
             const qlonglong n = db::inSave(w.db(), [&] {
+                const db::NotAnEditor stamp(db::noteditor::Stamp);
                 return w.db().exec(QStringLiteral("update funeral set bookackuser = ?, bookackdate = current_timestamp "
                                                   "where tranid = ? and (bookackuser is null or bookackuser = '')"),
                                    {w.session.UserName, v.state.FunSel});
@@ -180,6 +182,7 @@ void FunWorkshop::Button355Click() {
         const edits::Saved r = db::inSave(w.db(), [&] {
             const edits::Saved out = edits::write(w.db(), workshopRow(), v.state.FunSel, entered, bookings_);
             // The booking mail goes again only for bookings that changed.
+            const db::NotAnEditor step(db::noteditor::StatusStep);
             if (!out.written.isEmpty()) w.db().exec(QStringLiteral("update funeral set mailagain = 'Y' where tranid = ?"), {v.state.FunSel});
             return out;
         });
@@ -209,6 +212,8 @@ void FunWorkshop::authorise(bool exMun) {
             dialogs::message(QStringLiteral("A branch does not record authorisation numbers: nothing was saved."));
             return;
         }
+        // Who authorised and when, the number set only where none is.
+        const db::NotAnEditor stamp(db::noteditor::Stamp);
         const QString sql = exMun ? QStringLiteral("update funeral set exmunuser = ?, exmunwhen = current_timestamp, exmunauth = ? "
                                                    "where tranid = ? and (exmunauth is null or exmunauth = '')")
                                   : QStringLiteral("update funeral set ltauser = ?, ltawhen = current_timestamp, ltaauth = ? "

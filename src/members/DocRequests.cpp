@@ -2,6 +2,7 @@
 
 #include "members/Rights.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
 
@@ -62,6 +63,7 @@ std::vector<Request> list(db::Connection& c, bool completed) {
 
 void markDone(db::Connection& c, const Session& s, qlonglong tranid) {
     db::inSave(c, [&] {
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         c.exec(QStringLiteral("update docrequest set status = 'Done', statususer = ?, statusdate = current_timestamp where tranid = ?"),
                {s.UserName, tranid});
     });

@@ -4,6 +4,7 @@
 
 #include "members/Post.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/pdf/Pdf.h"
 #include "platform/print/Canvas.h"
 #include "shared/Audit.h"
@@ -352,6 +353,7 @@ Posted recordPost(db::Connection& c, const Session& s, const Post& p) {
         r.id = qint64(c.lastInsertId());
         audit::write(c, s, QStringLiteral("Post send "));
         if (p.handedOver) {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             c.exec(QStringLiteral("update postsend set recdate = current_timestamp, formbackdate = current_timestamp, "
                                   "scandate = current_timestamp, recby = 'Post send', recbranch = 'Head Office', "
                                   "formback = 'Post send', scanby = 'Post send' where tranid = ?"),

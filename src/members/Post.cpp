@@ -3,6 +3,7 @@
 #include "members/NewMemberSave.h"
 #include "members/Rights.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
@@ -102,6 +103,7 @@ void noteUnsent(db::Connection& c, const Session& s, const QString& lidno, const
 QString mayMark(const Session& s) { return allow::right(s, members::rights::PostBack); }
 
 bool mark(db::Connection& c, const Session& s, qlonglong tranid, Mark m) {
+    const db::NotAnEditor stamp(db::noteditor::Stamp);
     const QString sql = m == Mark::Returned
                             ? QStringLiteral("update postsend set formback = ?, formbackdate = current_timestamp "
                                              "where tranid = ? and coalesce(formback, '') = ''")
@@ -119,6 +121,7 @@ qlonglong refOf(const QString& label) {
 HandOverResult handOver(db::Connection& c, const Session& s, const QString& lidno, const QString& label, const Receiver& r,
                         const QByteArray& signedPdf) {
     return db::inSave(c, [&] {
+        const db::NotAnEditor stamp(db::noteditor::Stamp);
         const quint64 n = c.exec(
             QStringLiteral("update postsend set recby = ?, recbranch = ?, recdate = current_timestamp, "
                            "formbackdate = current_timestamp, scandate = current_timestamp, formback = 'System Scan', "
@@ -150,6 +153,7 @@ bool answerMove(db::Connection& c, const Session& s, const QString& lidno, bool 
         c.exec(QStringLiteral("insert into postmove (lidno, `user`, reqdate, origbranch, destbranch, mustmove) "
                               "values (?, ?, current_timestamp, ?, ?, ?)"),
                {lidno, s.UserName, r.str(u"lidbranch"), s.UserBranch, move ? QStringLiteral("Y") : QStringLiteral("N")});
+        const db::NotAnEditor follows(db::noteditor::Derived);
         if (move)
             c.exec(QStringLiteral("update postsend set lidbranch = ? where tranid = ?"), {s.UserBranch, r.toInt(u"tranid")});
         return true;

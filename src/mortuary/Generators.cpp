@@ -2,6 +2,7 @@
 
 #include "mortuary/GenRules.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/HeldSave.h"
 #include "shared/Session.h"
 
@@ -93,6 +94,7 @@ std::optional<Event> event(db::Connection& c, qlonglong tranid) {
 
 void startRun(db::Connection& c, const Session& s, qlonglong generator, const Run& r) {
     db::inSave(c, [&] {
+        const db::NotAnEditor follows(db::noteditor::Derived);
         return c.exec(QStringLiteral("update generat set laststart = ?, lastnote = ?, lastuser = ?, lastir = ?, irnr2 = ? where tranid = ?"),
                       {r.start, r.note, s.UserName, r.startAuth, r.irnr, generator});
     });
@@ -151,6 +153,7 @@ bool plan(db::Connection& c, const Session& s, qlonglong generator, int litres, 
 
 bool deliver(db::Connection& c, const Session& s, qlonglong generator) {
     return db::inSave(c, [&] {
+               const db::NotAnEditor stamp(db::noteditor::Stamp);
                return c.exec(QStringLiteral("update genevent set endtime = current_timestamp, deluser = ? "
                                             "where generat = ? and genwhat = 'FUEL PLAN' and endtime < '1971-01-01' order by tranid limit 1"),
                              {s.UserName, generator});
@@ -185,6 +188,7 @@ qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlon
 
 bool decide(db::Connection& c, const Session& s, qlonglong key, bool approved) {
     return db::inSave(c, [&] {
+               const db::NotAnEditor step(db::noteditor::StatusStep);
                return c.exec(
                    QStringLiteral("update genevent set appr = ?, smuser = ?, smdate = current_timestamp "
                                   "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' and (echdone is null or echdone = 'No')"),
@@ -196,6 +200,7 @@ Done done(db::Connection& c, const Session& s, qlonglong generator, qlonglong ke
     const QString quan = QString::number(litres);
     return db::inSave(c, [&] {
         // Done once, only when approved, for the litres the request holds.
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         if (c.exec(QStringLiteral("update genevent set echdone = 'Yes' where tranid = ? and generat = ? and genwhat = 'Ech' and appr = 'Yes' "
                                   "and (echdone is null or echdone = 'No') and quan = ?"),
                    {key, generator, quan}) != 1) {
@@ -207,6 +212,7 @@ Done done(db::Connection& c, const Session& s, qlonglong generator, qlonglong ke
         c.exec(QStringLiteral("insert into genevent (generat, genwhat, curtime, genuser, quan, starttime) "
                               "values (?, 'FUEL BRA', current_timestamp, ?, ?, current_timestamp)"),
                {generator, s.UserName, QStringLiteral("-") + quan});
+        const db::NotAnEditor counting(db::noteditor::Counter);
         c.exec(QStringLiteral("update generat set fuelatbr = coalesce(fuelatbr, 0) - ? where tranid = ?"), {litres, generator});
         return Done::Done;
     });
@@ -218,6 +224,7 @@ bool signRun(db::Connection& c, const Session& s, qlonglong event, RunSign which
                          "where tranid = ? and genwhat = 'RUN' and char_length(trim(coalesce(safeuser, ''))) < 5")
         : QStringLiteral("update genevent set smuser = ?, smdate = current_timestamp "
                          "where tranid = ? and genwhat = 'RUN' and char_length(trim(coalesce(smuser, ''))) < 5");
+    const db::NotAnEditor stamp(db::noteditor::Stamp);
     return db::inSave(c, [&] { return c.exec(sql, {s.UserName, event}); }) == 1;
 }
 
@@ -225,11 +232,13 @@ bool signGenerator(db::Connection& c, const Session& s, qlonglong generator, boo
     const QString sql = official
         ? QStringLiteral("update generat set sawuser = ?, sawtime = current_timestamp where tranid = ? and coalesce(sawuser, '') = ?")
         : QStringLiteral("update generat set sauser = ?, satime = current_timestamp where tranid = ? and coalesce(sauser, '') = ?");
+    const db::NotAnEditor stamp(db::noteditor::Stamp);
     return db::inSave(c, [&] { return c.exec(sql, {s.UserName, generator, seen}); }) == 1;
 }
 
 bool confirm(db::Connection& c, const Session& s, qlonglong generator) {
     return db::inSave(c, [&] {
+               const db::NotAnEditor stamp(db::noteditor::Stamp);
                return c.exec(QStringLiteral("update generat set manconf = ?, manconftime = current_timestamp where tranid = ? and manconf = 'N' "
                                             "and year(laststart) <> 1970"),
                              {s.UserName, generator});
@@ -242,6 +251,7 @@ std::optional<qlonglong> nextAuth(db::Connection& c, const QString& assetnr) {
     return held::inSaveIfWritten(
         c,
         [&]() -> std::optional<qlonglong> {
+            const db::NotAnEditor counting(db::noteditor::Counter);
             if (c.exec(QStringLiteral("update generat set nextauth = last_insert_id(coalesce(nextauth, 1)) + 1 where assetnr = ? "
                                       "order by tranid limit 1"),
                        {assetnr}) != 1)
@@ -301,6 +311,7 @@ void inspect(db::Connection& c, const Session& s, qlonglong generator, const QSt
     db::inSave(c, [&] {
         c.exec(QStringLiteral("insert into geninsp (generat, inswho, inswhen, inswhat, fuel) values (?, ?, current_timestamp, ?, ?)"),
                {generator, s.UserName, problems, fuel});
+        const db::NotAnEditor stamp(db::noteditor::Stamp);
         c.exec(QStringLiteral("update generat set lastinsp = current_timestamp where tranid = ?"), {generator});
     });
 }
@@ -351,6 +362,7 @@ std::optional<edits::Values> serviceRow(db::Connection& c, qlonglong tranid) { r
 edits::Saved saveService(db::Connection& c, const Session& s, qlonglong tranid, const Service& v, const edits::Memory& m) {
     return db::inSave(c, [&] {
         const edits::Saved r = edits::write(c, serviceEdits(), tranid, values(v), m);
+        const db::NotAnEditor stamp(db::noteditor::Stamp);
         if (!r.written.isEmpty()) c.exec(QStringLiteral("update genserv set `user` = ? where tranid = ?"), {s.UserName, tranid});
         return r;
     });

@@ -1,6 +1,7 @@
 #include "shared/Counters.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace counters {
 namespace {
@@ -16,6 +17,7 @@ const QStringList names = {
 // The number held comes back with the statement's answer (last_insert_id),
 // so taking it costs one round trip and locks the row for as short as can be.
 std::optional<qlonglong> take(db::Connection& c, const QString& counter, const QString& branch) {
+    const db::NotAnEditor counting(db::noteditor::Counter);
     const QString col = db::quoteIdent(counter, names);
     if (c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = last_insert_id(") + col +
                    QStringLiteral(") + 1 where branchname = ?"),
@@ -26,6 +28,7 @@ std::optional<qlonglong> take(db::Connection& c, const QString& counter, const Q
 
 std::optional<qlonglong> takeWith(db::Connection& c, const QString& counter, const QString& branch, const QString& table,
                                   const QString& set, const QString& where, const QVector<QVariant>& values) {
+    const db::NotAnEditor counting(db::noteditor::Counter);
     const QString col = QStringLiteral("b.") + db::quoteIdent(counter, names);
     db::Params p{branch};
     p += values;
@@ -37,6 +40,7 @@ std::optional<qlonglong> takeWith(db::Connection& c, const QString& counter, con
 }
 
 std::optional<qlonglong> takeSystemWide(db::Connection& c, const QString& counter) {
+    const db::NotAnEditor counting(db::noteditor::Counter);
     const QString col = db::quoteIdent(counter, names);
     // The first row is written before anything is read from it (a locked read
     // alone holds on one cluster node only); then every row takes its value,
@@ -67,6 +71,7 @@ std::optional<qlonglong> lock(db::Connection& c, const QString& counter, const Q
 }
 
 std::optional<db::Row> lockReading(db::Connection& c, const QString& counter, const QString& branch, const QString& also) {
+    const db::NotAnEditor counting(db::noteditor::Counter);
     const QString col = db::quoteIdent(counter, names);
     // On a cluster a row lock stays on its own node; a write is certified on
     // every node, so two nodes that lock the row at once cannot both commit.
@@ -80,6 +85,7 @@ std::optional<db::Row> lockReading(db::Connection& c, const QString& counter, co
 }
 
 void raiseTo(db::Connection& c, const QString& counter, const QString& branch, qlonglong next) {
+    const db::NotAnEditor counting(db::noteditor::Counter);
     const QString col = db::quoteIdent(counter, names);
     c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = greatest(coalesce(") + col +
                QStringLiteral(", 0), ?) where branchname = ?"),
@@ -87,6 +93,7 @@ void raiseTo(db::Connection& c, const QString& counter, const QString& branch, q
 }
 
 void set(db::Connection& c, const QString& counter, const QString& branch, qlonglong next) {
+    const db::NotAnEditor counting(db::noteditor::Counter);
     const QString col = db::quoteIdent(counter, names);
     c.exec(QStringLiteral("update branch set ") + col + QStringLiteral(" = ? where branchname = ?"), {next, branch});
 }

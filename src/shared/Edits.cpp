@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Fits.h"
 
@@ -107,6 +108,8 @@ std::optional<Values> read(db::Connection& c, const Row& r, const QVariant& key,
 Saved write(db::Connection& c, const Row& r, const QVariant& key, const Values& entered, const Memory& m, const QVariantList& more) {
     // The row's lock and the write are one save's, or a stale read could pass.
     if (c.transactionDepth() == 0) throw std::logic_error("edits::write runs inside a save");
+    // What it sends is an editor's: the check of updates sent from a press lets it pass.
+    const db::EditorWrite editor;
     const db::Result res = c.query(
         QStringLiteral("select %1 from %2 where %3 = ? %4 for update").arg(columnList(r), r.table, r.key, r.where), keyParams(key, more));
     if (res.empty()) return Saved{Saved::Gone, {}, {}};

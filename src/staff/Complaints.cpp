@@ -2,6 +2,7 @@
 
 #include "members/Api.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Ui.h"
@@ -312,6 +313,8 @@ edits::Saved saveDetails(db::Connection& c, const Session& s, qlonglong tranid, 
         }
         if (letters) set(QStringLiteral("postsend"), flags);
         v.push_back(tranid);
+        // Only the fields planned, with their stamps: an editor's write.
+        const db::EditorWrite planned;
         c.exec(QStringLiteral("update complain set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         // Letters and the resolution are the complaint's record: each change has its row.
         if (!audits.isEmpty()) audit::write(c, s, d.member, audits);

@@ -1,6 +1,7 @@
 #include "staff/Contacts.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
@@ -118,6 +119,8 @@ edits::Saved update(db::Connection& c, const Session& s, qlonglong tranid, const
             v << entered.value(key);
         }
         v << tranid;
+        // Only the fields planned: an editor's write.
+        const db::EditorWrite planned;
         c.exec(QStringLiteral("update contacts set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         return out;
     });

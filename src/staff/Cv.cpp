@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
@@ -271,6 +272,8 @@ EditSaved saveDetails(db::Connection& c, qlonglong tranid, const DetailsEdit& e)
                 if (!p.writes.contains(res)) sets << QStringLiteral("%1 = coalesce(%1, '')").arg(res);
             }
             v << tranid;
+            // Only the fields planned: an editor's write.
+            const db::EditorWrite planned;
             c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         });
     } catch (const db::Error& err) {
@@ -340,6 +343,8 @@ EditSaved branchResult(db::Connection& c, const Session& s, const ResultEdit& e)
                 v << s.UserName;
             }
             v << cv.tranid;
+            // Only the fields planned: an editor's write.
+            const db::EditorWrite planned;
             c.exec(QStringLiteral("update cvreg set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
             if (result) audit::write(c, s, stageText(QStringLiteral("Branch interview"), cv.tranid, cv.name, cv.result));
         });

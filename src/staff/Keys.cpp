@@ -5,6 +5,7 @@
 #include <QtCore/QJsonObject>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
@@ -288,6 +289,7 @@ Given give(db::Connection& c, const Session& s, const QString& holder, const QSt
 
 int receive(db::Connection& c, const Session& s, const QString& holder, const QString& nr) {
     return db::inSave(c, [&] {
+        const db::NotAnEditor stamp(db::noteditor::Stamp);
         const int n = int(c.exec(
             QStringLiteral("update pkeys set dateback = current_timestamp, userback = ? where `user` = ? and keyrec = ? and isopen = 1"),
             {s.UserName, holder, nr}));

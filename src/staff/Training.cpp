@@ -1,6 +1,7 @@
 #include "staff/Training.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "staff/Common.h"
@@ -59,6 +60,8 @@ std::optional<Flags> store(db::Connection& c, const Session& s, qlonglong tranid
             if (chosen[size_t(i)] != loaded[size_t(i)]) now[size_t(i)] = chosen[size_t(i)];
         const QString after = text(now);
         if (after != before) {
+            // The flags changed, over the row as it stands under its lock: an editor's write.
+            const db::EditorWrite planned;
             c.exec(QStringLiteral("update users set traini = ? where tranid = ?"), {after, tranid});
             audit::write(c, s, changedText(r.first().str(u"Name"), before, after));
         }

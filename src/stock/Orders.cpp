@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/print/Canvas.h"
 #include "platform/ui/Ui.h"
 #include "shared/Counters.h"
@@ -230,6 +231,8 @@ Created create(db::Connection& c, const Session& s, const NewOrder& n) {
         Created r;
         r.key = qlonglong(c.lastInsertId());
         r.amount = amount;
+        // The order's number and amount carried to the damage it is for.
+        const db::NotAnEditor follows(db::noteditor::Derived);
         if (n.damage > 0 &&
             c.exec(QStringLiteral("update vehhist set ordnr = ?, amount = ?, repaired = ? where tranid = ?"),
                    {QString::number(r.key), amount, n.company, n.damage}) == 0)

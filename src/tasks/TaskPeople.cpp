@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -111,6 +112,8 @@ SlotsSaved saveSlots(db::Connection& c, const QString& tranid, const QString& us
             out.written.push_back(n - 1);
         }
         v << tranid;
+        // Only the slots planned: an editor's write.
+        const db::EditorWrite planned;
         c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), v);
         return out;
     }, wrote);

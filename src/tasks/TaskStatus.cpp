@@ -2,6 +2,7 @@
 
 #include <QtCore/QSet>
 
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -88,6 +89,8 @@ StatusSaved lockedSave(db::Connection& c, const QString& tranid, const QString& 
             const PlannedStatus p = plan(rr.first());
             r.emplace(p.saved);
             takesIr = p.takesIr;
+            // The planned writes: each field changed, while the row read under the lock still holds what the form was filled from.
+            const db::EditorWrite planned;
             p.writes.send(c);
             key.committing = true;
             if (takesIr) {
@@ -127,6 +130,8 @@ StatusSaved guardedSave(db::Connection& c, const QString& tranid, const QString&
         PlannedStatus p = plan(rr.first());
         if (p.takesIr) p.writes.add(QStringLiteral("call task_take_ir(?, ?, @hvx_irnr)"), {tranid, irYear});
         if (!key.isEmpty()) p.writes.add(QStringLiteral("insert into savekeys (savekey, saved) values (?, current_timestamp)"), {key});
+        // The planned writes, as above.
+        const db::EditorWrite planned;
         const db::Result a = p.writes.send(c, p.takesIr ? QStringLiteral("select @hvx_irnr as irnr") : QString());
         if (p.takesIr && !a.empty()) p.saved.irnr = a.first().str(u"irnr");
         return std::pair{p.saved, p.takesIr};

@@ -1,6 +1,7 @@
 #include "tombstones/Marketing.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/HeldSave.h"
 
 namespace tombstones {
@@ -30,6 +31,7 @@ Mark markByKey(db::Connection& c, qlonglong tranid) {
 
 bool addNote(db::Connection& c, qlonglong tranid, const QString& header, const QString& note, bool dontPhone) {
     if (note.isEmpty()) {
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         if (dontPhone) db::inSave(c, [&] { c.exec(QStringLiteral("update tombmark set dontphone = '1' where tranid = ?"), {tranid}); });
         return true;
     }
@@ -37,6 +39,8 @@ bool addNote(db::Connection& c, qlonglong tranid, const QString& header, const Q
     return held::inSaveIfWritten(
         c,
         [&] {
+            // The note is added to the row's notes as they stand.
+            const db::NotAnEditor follows(db::noteditor::Derived);
             return c.exec(QStringLiteral("update tombmark set trancomm = concat(?, '\\n', ?, if(coalesce(trancomm, '') = '', '', concat('\\n', trancomm))), "
                                          "dontphone = if(?, '1', dontphone) where tranid = ?"),
                           {header, note, dontPhone ? 1 : 0, tranid}) > 0;

@@ -7,6 +7,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -176,6 +177,7 @@ void TombPan::Button534Click() {
         // Who saved the request and when go with an amount or payer written.
         const edits::Saved r = saveExtras({QStringLiteral("ordnr"), QStringLiteral("ordpay")}, Label24Said, QStringLiteral("Save"),
                                           [&](const edits::Saved& out) {
+                                              const db::NotAnEditor stamp(db::noteditor::Stamp);
                                               if (!out.written.isEmpty())
                                                   w.db().exec(QStringLiteral("update tombstone set ordwho = ?, ordwhen = current_timestamp "
                                                                              "where tranid = ?"),

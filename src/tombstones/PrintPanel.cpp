@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/PageUnits.h"
 #include "platform/print/Printers.h"
@@ -153,6 +154,7 @@ void TombPan::Button366Click() {
         // press's audit row in one save; the printing follows it.
         const edits::Saved stored = saveExtras({QStringLiteral("pastord"), QStringLiteral("ordpay")}, Label24Said, QStringLiteral("Print"),
                                                [&](const edits::Saved&) {
+                                                   const db::NotAnEditor stamp(db::noteditor::Stamp);
                                                    w.db().exec(QStringLiteral("update tombstone set pastordwho = ?, pastordwhen = "
                                                                               "current_timestamp where tranid = ?"),
                                                                {s.UserName, StoneRow});

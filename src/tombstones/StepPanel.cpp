@@ -12,6 +12,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
@@ -402,6 +403,7 @@ void TombPan::Button617Click() {
         // keeps its claim. The claim taken back is money's business: its row.
         const QString deceased = Deceased->text();
         const bool reset = db::inSave(w.db(), [&] {
+            const db::NotAnEditor step(db::noteditor::StatusStep);
             if (w.db().exec(QStringLiteral("update tombstone set Claimed = 'None', ClaimDate = null where tranid = ? and "
                                            "coalesce(AuthName, 'None') in ('None', '')"),
                             {StoneRow}) == 0)
@@ -437,6 +439,7 @@ void TombPan::Button580Click() {
             if (r.empty()) return std::nullopt;
             // Cleared already (a second press, or another workstation): nothing to write.
             if (r.first().str(u"InvAmount") == QLatin1String("0") && r.first().str(u"balance") == QLatin1String("0")) return QString();
+            const db::NotAnEditor step(db::noteditor::StatusStep);
             w.db().exec(QStringLiteral("update tombstone set InvAmount = '0', balance = '0' where tranid = ?"), {StoneRow});
             const QString amounts = QStringLiteral("amount %1, balance %2").arg(r.first().str(u"InvAmount"), r.first().str(u"balance"));
             audit::write(w.db(), s, member(), QStringLiteral("Tombstone amounts cleared : %1 (%2)").arg(deceased, amounts));

@@ -78,6 +78,8 @@ protected:
                                          "values (?, '111', '2015-03-03', 'Clerk', 'Pass', 'Unit fine')"));
         unitReplaced = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, vehres, servcom, irnr, ordnr, servtyp) "
                                              "values (?, '1', '2015-03-05', 'Clerk', 'Replaced', '', 'IR 1', 'ORD 1', 'Y')"));
+        charge = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehwhen2, vehuser, vehres, vehres2, vehres3) "
+                                       "values (?, '21', '2015-03-06 08:00:00', '2015-03-07 16:45:00', 'Clerk', 'Charged', '11.9', '12.4')"));
         damage = insert(QStringLiteral("insert into vehhist (vehreg, refnr, reqdate, whenrep, whatwrong, amount, branchcomm, fixed, saldeduc) "
                                        "values (?, 'R 1', '2015-03-04', '2015-03-04', 'Dent', '100', 'Left door', 'N', 'N')"));
         logEvent = insert(QStringLiteral("insert into vehlog (vehreg, `user`, `date`, categ, desc1, refnr, tmref) "
@@ -128,6 +130,13 @@ protected:
              {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit476, v); }, QStringLiteral("ordnr"), QStringLiteral("ORD 2"),
               QStringLiteral("ORD 3")},
              Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit664, v); }, QStringLiteral("irnr"), QStringLiteral("IR 2"),
+                   QString()}},
+            {"battery charge", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.charge; },
+             [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg38, 6, QString::number(t.charge)); },
+             [](MainWindow& w) { return w.get<VehiclePan>()->Button500; },
+             {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit662, v); }, QStringLiteral("vehres2"), QStringLiteral("12.0"),
+              QStringLiteral("12.1")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit665, v); }, QStringLiteral("vehres3"), QStringLiteral("12.6"),
                    QString()}},
             {"damage event", QStringLiteral("vehhist"), [](FleetEditsTest& t) { return t.damage; },  // #23
              [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sgd6, 0, QString::number(t.damage), 1); },
@@ -197,7 +206,7 @@ protected:
     }
 
 public:
-    qlonglong vehicle = 0, tyreRepair = 0, unitTest = 0, unitReplaced = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
+    qlonglong vehicle = 0, tyreRepair = 0, charge = 0, unitTest = 0, unitReplaced = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
 };
 
 TEST_F(FleetEditsTest, EachEditorKeepsWhatTheOtherDeskSavedAndTellsTheSameFieldChanged) {

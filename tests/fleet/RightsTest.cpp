@@ -101,7 +101,7 @@ TEST_F(RightsTest, EachWritingHandlerAsksItsRightAtTheClick) {
          [&] { p->Button235Click(); }, [&] { return veh("insure = 'Brenvale ST'"); }},
         {"battery", {r::CheckBattery.index}, fleet::refusal(r::CheckBattery), [&] { p->Edit472->setText(QStringLiteral("BT-9")); },
          [&] { p->Button73Click(); }, [&] { return veh("batnr = 'BT-9'"); }},
-        {"tyres", {r::CheckTyre.index}, fleet::refusal(r::CheckTyre), [&] { p->Edit440->setText(QStringLiteral("2.4")); }, [&] { p->Button74Click(); },
+        {"tyres", {r::CheckTyre.index}, fleet::refusal(r::CheckTyre), [&] { p->Edit540->setText(QStringLiteral("2.4")); }, [&] { p->Button74Click(); },
          [&] { return veh("tyrpres = '2.4'"); }},
         {"service", {r::Service.index}, fleet::refusal(r::Service), [&] { p->Edit445->setText(QStringLiteral("33333")); }, [&] { p->Button232Click(); },
          [&] { return veh("nextserv = '33333'"); }},

@@ -42,12 +42,15 @@ Input combo(const char* column, const char* caption, QComboBox* VehiclePan::*f) 
 }
 
 // One editor: what a desk presses first to show its fields, field A, field
-// B, and the button that saves.
+// B, and the button that saves; field B of another editor on the same row
+// has its own.
 struct Editor {
     const char* name;
     std::function<void(VehiclePan&)> show;
     Input a, b;
     QPushButton* VehiclePan::*save;
+    std::function<void(VehiclePan&)> showB = {};
+    QPushButton* VehiclePan::*saveB = nullptr;
 };
 
 void click(QPushButton* VehiclePan::*b, VehiclePan& p) { (p.*b)->click(); }
@@ -80,6 +83,20 @@ const std::vector<Editor>& editors() {
          &P::Button232},
         {"tyre order", [](P& p) { click(&P::Button246, p); }, text("tyreord", "Order Nr", &P::Edit469),  // #20
          number("tyreordam", "Number of Tyres", &P::Edit470), &P::Button249},
+        // A battery test keeps the comments; the other desk's battery number stays.
+        {"battery test", [](P& p) {
+             click(&P::Button252, p);
+             p.Edit449->setText(QStringLiteral("12.6"));
+         },
+         memo("battcomm", "Comments", &P::Memo5), text("batnr", "Battery Nr", &P::Edit472), &P::Button251, none, &P::Button73},
+        // A tyre check keeps the recommended pressure; a tyre size saved on the
+        // tab "Info" at the other desk is not put back.
+        {"tyre check", [](P& p) {
+             p.Edit440->setText(QStringLiteral("2.1"));
+             for (QLineEdit* e : {p.Edit452, p.Edit354, p.Edit435}) e->setText(QStringLiteral("5"));
+             p.ComboBox118->setCurrentIndex(p.ComboBox118->findText(QStringLiteral("Left Front")));
+         },
+         text("tyrpres", "Recommended tyre pressure", &P::Edit540), text("tyrsize", "Tyre Size", &P::InfoTyre), &P::Button74, none, &P::Button336},
     };
     return rows;
 }
@@ -114,12 +131,13 @@ TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     };
     // A field's n-th value: the first at each desk, then B's, A's over it and A's next on field A.
     const auto field = [this](const Editor& e, const Input& in, bool a) {
-        twodesks::Field f{[e, in](MainWindow& w, const QString& v) {
+        const bool own = !a && e.saveB;
+        twodesks::Field f{[show = own ? e.showB : e.show, in](MainWindow& w, const QString& v) {
                               VehiclePan& p = *w.get<VehiclePan>();
-                              e.show(p);
+                              show(p);
                               in.enter(p, v.toInt());
                           },
-                          [save = e.save](MainWindow& w) { (w.get<VehiclePan>()->*save)->click(); },
+                          [save = own ? e.saveB : e.save](MainWindow& w) { (w.get<VehiclePan>()->*save)->click(); },
                           [this, column = in.column](qlonglong n) { return col(QStringLiteral("EDT %1").arg(n), QLatin1String(column)); },
                           QStringLiteral("1"),
                           a ? QStringLiteral("2") : QString(),

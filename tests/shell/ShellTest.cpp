@@ -27,10 +27,12 @@
 #include "core/LoginPanel.h"
 #include "core/Timer.h"
 #include "shared/Audit.h"
+#include "shared/Edits.h"
 #include "shell/SharedPanels.h"
 #include "shell/WelcomePanel.h"
 #include "platform/db/Db.h"
 #include "platform/db/Keyless.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/Ticker.h"
@@ -431,8 +433,9 @@ TEST_F(GuardTest, AnErrorAfterASaveThatStoodIsToldAsSaved) {
          false},
     };
     // A write outside any transaction is one of the cases: what it is told is
-    // looked at here, not that it has no key.
+    // looked at here, not that it has no key nor that it is no editor's.
     const KeylessWrites unkeyed;
+    const UneditedUpdates unedited;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         dialogs.errors.clear();
@@ -498,6 +501,8 @@ TEST_F(GuardTest, AWriteAPressSendsOutsideAKeyedSaveIsReportedWithItsWords) {
     QPushButton button;
     std::function<void()> handler;
     QObject::connect(&button, &QPushButton::clicked, [&] { w->guard("Write", handler); });
+    // The updates here are no editor's: that is another check's point.
+    const UneditedUpdates unedited;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const KeylessWrites reports;
@@ -522,6 +527,86 @@ TEST_F(GuardTest, AWriteAPressSendsOutsideAKeyedSaveIsReportedWithItsWords) {
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     db().exec(QStringLiteral("drop procedure keycheck_add"));
     db().exec(QStringLiteral("drop table keycheck"));
+}
+
+// A press that writes a form whole, outside edits::write and off the list of
+// updates that are not editors, fails the test in hand with the statement's
+// words and what to do, on whichever connection it goes; the same through
+// edits::write, under a named entry of the list, an insert, a read, or the
+// same update outside a press, is not reported.
+TEST_F(GuardTest, AnUpdateAPressSendsNeitherByAnEditorNorNamedIsReportedWithItsWords) {
+    givenOperator({});
+    auto w = makeWindow();
+    login(*w, QStringLiteral("JSMITH1"), QStringLiteral("ab12cd"));
+    ASSERT_TRUE(w->session.loggedIn);
+    db::Connection& c = w->db();
+    db().exec(QStringLiteral("create table if not exists editcheck (id int primary key, name varchar(20), note varchar(20))"));
+    db().exec(QStringLiteral("replace into editcheck values (1, 'Ann', 'first')"));
+    auto second = db::Connection::open(db().settings(), c.waiting);
+    const edits::Row row{QStringLiteral("editcheck"), QStringLiteral("id"), {{QStringLiteral("name"), QStringLiteral("Name")}, {QStringLiteral("note"), QStringLiteral("Note")}}};
+    edits::Memory memory;
+    bool editorWrote = false;
+    const auto saved = [&](const char* sql) { return [&c, sql] { db::inSave(c, [&] { c.exec(QString::fromLatin1(sql)); }); }; };
+    struct Case {
+        const char* name;
+        std::function<void()> handler;
+        const char* words;   // what the report quotes; nullptr: none
+    };
+    const Case cases[] = {
+        {"a form written whole in a keyed save", saved("update editcheck set name = 'Ann', note = 'typed' where id = 1"),
+         "\"update editcheck set name = 'Ann', note = 'typed' where id = 1\""},
+        {"after blanks and comments", saved("  /* one */ -- two\n# three\n UPDATE editcheck set note = 'again' where id = 1"),
+         "UPDATE editcheck set note = 'again' where id = 1"},
+        {"on another connection",
+         [&] { db::inSave(*second, [&] { second->exec(QStringLiteral("update editcheck set note = 'other' where id = 1")); }); },
+         "update editcheck set note = 'other' where id = 1"},
+        {"by edits::write",
+         [&] {
+             db::inSave(c, [&] {
+                 const edits::Values now = edits::read(c, row, 1).value_or(edits::Values{});
+                 memory.fill(now, now);
+                 edits::Values entered = now;
+                 entered.insert(QStringLiteral("note"), QStringLiteral("edited"));
+                 if (edits::write(c, row, 1, entered, memory).kind == edits::Saved::Written) editorWrote = true;
+             });
+         },
+         nullptr},
+        {"under a named entry of the list",
+         [&] {
+             const db::NotAnEditor stamp(db::noteditor::Stamp);
+             saved("update editcheck set note = 'seen' where id = 1")();
+         },
+         nullptr},
+        {"an insert", saved("insert ignore into editcheck values (2, 'Bob', 'new')"), nullptr},
+        {"a read that names an update", [&] { c.query(QStringLiteral("select 'update editcheck set note = 1' as t")); }, nullptr},
+    };
+    QPushButton button;
+    std::function<void()> handler;
+    QObject::connect(&button, &QPushButton::clicked, [&] { w->guard("Save", handler); });
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const UneditedUpdates reports;
+        handler = k.handler;
+        button.click();
+        if (!k.words) {
+            EXPECT_TRUE(UneditedUpdates::caught().empty()) << UneditedUpdates::caught().front();
+            continue;
+        }
+        ASSERT_EQ(UneditedUpdates::caught().size(), 1u);
+        const std::string& told = UneditedUpdates::caught().front();
+        EXPECT_NE(told.find("An update was sent while the operator's press or the timer's tick ran, neither by an editor"), std::string::npos) << told;
+        EXPECT_NE(told.find(k.words), std::string::npos) << told;
+        EXPECT_NE(told.find("Make the press an editor: edits::write"), std::string::npos) << told;
+        EXPECT_NE(told.find("platform/db/NotEditors.h"), std::string::npos) << told;
+        // The same update outside a press is no operator's work: not looked at.
+        UneditedUpdates::caught().clear();
+        k.handler();
+        EXPECT_TRUE(UneditedUpdates::caught().empty()) << UneditedUpdates::caught().front();
+    }
+    EXPECT_TRUE(editorWrote) << "edits::write sent no update";
+    EXPECT_EQ(db().query(QStringLiteral("select note from editcheck where id = 1")).first().str(u"note"), QStringLiteral("seen"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    db().exec(QStringLiteral("drop table editcheck"));
 }
 
 // A save whose outcome stays unknown and reaches the guard holds its key: the
@@ -819,6 +904,8 @@ TEST_F(GuardTest, ASlowStatementLeavesTheWindowGoingAndItsWaitCanBeCancelled) {
 // and port, not that the server is silent. Once the row is let go the action
 // goes on; no box.
 TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
+    // Its presses write a row only to wait on another desk's lock: no form is edited.
+    const UneditedUpdates unedited;
     Operator o;
     o.logout = 100000;
     givenOperator(o);
@@ -912,6 +999,8 @@ TEST_F(GuardTest, AWaitForAnotherWorkstationsRowSaysWhoseWorkItWaitsFor) {
 // waits for, how long at most and what then (never that the server has not
 // answered), and the end is told as not saved, nothing written.
 TEST_F(GuardTest, ALockWaitThatRunsOutIsToldInItsOwnWordsToTheEnd) {
+    // Its presses write a row only to wait on another desk's lock: no form is edited.
+    const UneditedUpdates unedited;
     Operator o;
     o.logout = 100000;
     givenOperator(o);

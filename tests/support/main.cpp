@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     // and off the keyless list.
     db::checkKeyedWrites = true;
     db::keylessWriteFault = [](const char* text) { ADD_FAILURE() << text; };
+    // And an update a press sends that is neither an editor's nor named on the
+    // list of updates that are not editors.
+    db::checkEditorWrites = true;
+    db::editorWriteFault = [](const char* text) { ADD_FAILURE() << text; };
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReportsSandbox);

@@ -54,6 +54,8 @@ bool changesData(QStringView sql) {
     return what.compare(QLatin1String("data"), Qt::CaseInsensitive) == 0 || what.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0;
 }
 
+QStringView firstWord(QStringView sql) { return word(fromFirstWord(sql)); }
+
 Keyless::Keyless(keyless::Why why) : outer_(innermost) { innermost = &keyless::reasons[size_t(why)]; }
 Keyless::~Keyless() { innermost = outer_; }
 const keyless::Reason* Keyless::open() { return innermost; }

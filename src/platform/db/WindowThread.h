@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace db {
 class Waiting;
@@ -19,12 +20,20 @@ bool atWork();
 // data while the calling thread does the operator's work, outside a keyed save
 // (`keyed`) and any Keyless scope, is reported.
 void keylessWrite(const QString& sql);
+// With checkEditorWrites set, an UPDATE sent while the calling thread does
+// the operator's work, outside edits::write (a db::EditorWrite scope) and any
+// NotAnEditor scope, is reported.
+void uneditedUpdate(const QString& sql);
+// The checks of a statement about to be sent; each is one relaxed read when off.
 inline void keyedOnly(bool keyed, const QString& sql) {
     if (!keyed && checkKeyedWrites.load(std::memory_order_relaxed)) keylessWrite(sql);
+    if (checkEditorWrites.load(std::memory_order_relaxed)) uneditedUpdate(sql);
 }
 }  // namespace window
 // The statement changes data: its first word, after blanks and comments, is
 // INSERT, UPDATE, DELETE, REPLACE or CALL (every procedure of the system
 // writes, an audit row at least), or it is LOAD DATA / LOAD XML.
 bool changesData(QStringView sql);
+// The statement's first word, after blanks and comments.
+QStringView firstWord(QStringView sql);
 }  // namespace db
