@@ -1,6 +1,8 @@
 #include "tasks/Demo.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariant>
 #include <algorithm>
 #include <utility>
@@ -16,7 +18,7 @@
 #include "platform/pdf/Pdf.h"
 #include "shared/Files.h"
 #include "tasks/TaskAttachments.h"
-#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QFile>
 
 namespace tasks {
@@ -148,14 +150,16 @@ void seedDemoTasks(db::Connection& c) {
     pdf::Document quote(QStringLiteral("Roadworthy quote"));
     quote.text(100, 100, QStringLiteral("Roadworthy tests for three hearses: R 2 400"));
     quote.finish();
-    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("hvx-demo-roadworthy-quote.pdf"));
+    // A folder of this set-up's own: two demos set up at once never share the file.
+    QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("hvx-demo-XXXXXX")));
+    if (!folder.isValid()) return;   // the demo goes without the quote
+    const QString file = folder.filePath(QStringLiteral("roadworthy-quote.pdf"));
     try {
         files::saveWhole(file, quote.bytes());
         attachFile(c, s, licences.first().str(u"tranid"), QStringLiteral("Roadworthy quote"), file, false);
     } catch (const files::FileError&) {
         // The demo goes without the quote.
     }
-    QFile::remove(file);
 }
 
 }  // namespace tasks
