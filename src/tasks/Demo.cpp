@@ -2,7 +2,6 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QVariant>
 #include <algorithm>
 #include <utility>
