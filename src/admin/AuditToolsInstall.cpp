@@ -144,7 +144,7 @@ std::optional<edits::Saved> writeLoaded(ToolContext& ctx, SysadminPanel::Loaded&
     });
     ctx.onWindow([&] {
         if (r.kind == edits::Saved::Changed) loaded.memory.told(r.conflict);
-        if (r.kind == edits::Saved::Written) loaded.memory.saved(entered);
+        if (r.kind == edits::Saved::Written) loaded.memory.saved(entered, r.now);
     });
     return r;
 }

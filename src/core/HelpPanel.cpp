@@ -235,7 +235,7 @@ void HelpPanel::Button152Click() {
                 opened_.told(r.conflict);
                 dialogs::message(r.conflict.text(QStringLiteral("The help page"), QStringLiteral("OK")));
                 return;
-            case edits::Saved::Written: opened_.saved(entered); break;
+            case edits::Saved::Written: opened_.saved(entered, r.now); break;
             case edits::Saved::Unchanged: break;
             }
             Panel87->hide();

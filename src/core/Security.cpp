@@ -361,7 +361,7 @@ void SecurityPanel::SaveUserClick() {
             dialogs::message(r.conflict.text(QStringLiteral("Operator ") + NewLogin->text()));
             return;
         case edits::Saved::Unchanged: dialogs::message(QStringLiteral("Nothing was changed: the operator is stored as it was.")); return;
-        case edits::Saved::Written: opened_.saved(entered); return;
+        case edits::Saved::Written: opened_.saved(entered, r.now); return;
         }
     });
 }

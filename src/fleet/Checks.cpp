@@ -117,7 +117,7 @@ Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QStr
         });
     })) {
     case SaveHold::Ran::Saved: break;
-    case SaveHold::Ran::WasSaved: e.memory.saved(entered); return Edited::Written;
+    case SaveHold::Ran::WasSaved: e.memory.saved(entered, entered); return Edited::Written;
     case SaveHold::Ran::NotSaved: return Edited::NotSaved;
     }
     switch (saved.kind) {
@@ -133,7 +133,7 @@ Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QStr
     case edits::Saved::Unchanged:
     case edits::Saved::Written: break;
     }
-    e.memory.saved(entered);
+    e.memory.saved(entered, saved.now);
     if (w.db().savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
     return saved.written.isEmpty() && !wroteMore ? Edited::Unchanged : Edited::Written;
 }

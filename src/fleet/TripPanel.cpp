@@ -694,7 +694,7 @@ void TripAuth::Button104Click() {
             break;
         case tr::SaveResult::Saved: case tr::SaveResult::Closed: case tr::SaveResult::Corrected: break;
         }
-        filled_.saved(tr::values(f, tr::workshopOrHeadOffice(w.session)));
+        filled_.saved(tr::values(f, tr::workshopOrHeadOffice(w.session)), r.now);
         const QString what = r.result == tr::SaveResult::Closed      ? QStringLiteral("Trip %1 is closed").arg(id)
                              : r.result == tr::SaveResult::Corrected ? QStringLiteral("Trip %1 is corrected").arg(id)
                                                                      : QStringLiteral("Trip %1 is saved").arg(id);

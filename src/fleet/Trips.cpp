@@ -257,6 +257,11 @@ SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Fo
             const db::EditorWrite planned;
             c.exec(QStringLiteral("update trip set %1 where tranid = ?").arg(sets.join(QStringLiteral(", "))), p);
         }
+        // What the form's memory keeps: each field changed as the row reads it back.
+        edits::Plan done = plan;
+        done.writes = writes;
+        if ((closing || correcting) && !done.writes.contains(QStringLiteral("endkm"))) done.writes << QStringLiteral("endkm");
+        out.now = edits::after(done, now, edits::reread(c, edits::Row{QStringLiteral("trip"), QStringLiteral("tranid"), fields}, tranid, done.writes));
         if (!closing && !correcting) {
             // Readings typed on a trip that may not take them are kept out, and said so.
             if (closed) {

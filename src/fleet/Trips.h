@@ -99,6 +99,7 @@ struct SaveOutcome {
     Readings onFile;              // the closed trip's readings, when it was closed
     Readings corrected;           // what a correction writes
     edits::Conflict conflict;     // Changed
+    edits::Values now = {};       // the fields changed, as the row reads them after the save
 };
 SaveOutcome save(db::Connection& c, const Session& s, qlonglong tranid, const Form& f, FuneralsApi* funerals,
                  const std::optional<Readings>& confirmed = std::nullopt, TombstonesApi* stones = nullptr, const edits::Memory* filled = nullptr);

@@ -158,16 +158,13 @@ void VehiclePan::rememberLoaded(const db::Row& r) {
     for (const auto& [column, c] : listed) memories_[EdHeader].opened.insert(QString::fromLatin1(column), VehGrid->cell(c, VehRow));
 }
 
-void VehiclePan::remembered(Editor e, const edits::Values& entered) {
+void VehiclePan::remembered(const edits::Values& entered, const edits::Values& now) {
     // What the operator changed is on the row now (written, or made the same
-    // elsewhere), in every editor that shows that field.
-    edits::Values changed;
-    for (auto it = entered.begin(); it != entered.end(); ++it)
-        if (it.value() != memories_[e].loaded.value(it.key())) changed.insert(it.key(), it.value());
+    // elsewhere), as the row reads it back, in every editor that shows that field.
     for (edits::Memory& m : memories_)
-        for (auto it = changed.begin(); it != changed.end(); ++it)
+        for (auto it = now.begin(); it != now.end(); ++it)
             if (m.loaded.contains(it.key())) {
-                m.loaded.insert(it.key(), it.value());
+                m.loaded.insert(it.key(), entered.value(it.key()));
                 m.opened.insert(it.key(), it.value());
             }
 }
@@ -251,6 +248,6 @@ bool VehiclePan::saveEditor(Editor e, const QString& button, const std::function
         return false;
     case edits::Saved::Written: break;
     }
-    remembered(e, entered);
+    remembered(entered, r.edit.now);
     return true;
 }

@@ -505,7 +505,7 @@ void VehiclePan::NewVehSaveClick() {
             }
         }
         // A held save found on file was an earlier press: the next one finds its fields as entered.
-        if (ran == SaveHold::Ran::Saved) remembered(EdHeader, entered);
+        if (ran == SaveHold::Ran::Saved) remembered(entered, s.edit.now);
         loadedReg = h.regnr;
         loadedNextserv = h.nextserv;
         NewVeh->hide();

@@ -172,7 +172,9 @@ private:
     edits::Row editRow(Editor e) const;
     edits::Values formValues(Editor e) const;
     void rememberLoaded(const db::Row& r);
-    void remembered(Editor e, const edits::Values& entered);
+    // After a save stood: the fields the operator changed, as entered and as
+    // the row reads them back (Saved::now), in every editor showing them.
+    void remembered(const edits::Values& entered, const edits::Values& now);
     void setRecordOpen(bool open);
     void updateWriters();
     // Why the record is not open to be written (`tabs`: by a tab), empty when it is.

@@ -126,6 +126,16 @@ Outcome first(db::Connection& c, const Session& s, const Input& in) {
                marks.join(QStringLiteral(", ")) + QStringLiteral(", current_timestamp)"),
            values);
     out.tranid = qlonglong(c.lastInsertId());
+    // What a later Save compares the pages with: the new row as it reads back.
+    std::vector<edits::Field> later;
+    QStringList names2;
+    for (const auto& col : columnsFor(false, false, [](const record::Field&) { return QVariant(); })) {
+        later.push_back({col.first, col.first});
+        names2 << quoted(col.first);
+    }
+    const db::Result back =
+        c.query(QStringLiteral("select %1 from funeral where tranid = ?").arg(names2.join(QStringLiteral(", "))), {out.tranid});
+    if (!back.empty()) out.edited.now = edits::valuesOf(back.first(), later);
 
     if (!in.vehReg.isEmpty())
         c.exec(QStringLiteral("insert into bookings (bookwhat, branch, bookwho, bookwhere, starttime, endtime, bookdate, whatnr, decname, "
@@ -201,6 +211,20 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
             values << in.funSel;
             c.exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
         }
+        // The pages' memory keeps each field changed as the row reads it back.
+        edits::Values back;
+        if (!plan.writes.isEmpty()) {
+            QStringList written;
+            std::vector<edits::Field> read;
+            for (const edits::Field& f : fields)
+                if (plan.writes.contains(f.key)) {
+                    written << quoted(f.key);
+                    read.push_back(f);
+                }
+            const db::Result r = c.query(QStringLiteral("select %1 from funeral where tranid = ?").arg(written.join(QStringLiteral(", "))), {in.funSel});
+            if (!r.empty()) back = edits::valuesOf(r.first(), read);
+        }
+        out.edited.now = edits::after(plan, edits::valuesOf(now.first(), fields), back);
         if (!out.financeOnly) {
             if (newAuthorisation) {
                 // Accepted while the coffin stock number names an item of the

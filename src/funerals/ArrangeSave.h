@@ -80,7 +80,8 @@ struct Outcome {
     bool posted = false;
     QStringList unposted;            // goods without a stock row at the branch
     // A later save: Changed (someone else changed a column the operator
-    // changed too: nothing written), Unchanged, or Written with its columns.
+    // changed too: nothing written), Unchanged, or Written with its columns;
+    // a first save: its `now` holds the later pages' columns as the new row reads them.
     edits::Saved edited;
 };
 

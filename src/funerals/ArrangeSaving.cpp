@@ -141,11 +141,8 @@ void ViewArrange::SaveFunArrClick() {
         QString what, note;
         const QString name = FunName->text();
         if (!in.newArrangement) {
-            // What went in is what the row now holds.
-            edits::Values written;
-            const edits::Values entered = saving::texts(in.columns);
-            for (const QString& k : out.edited.written) written.insert(k, entered.value(k));
-            filled.saved(written);
+            // What went in, as the row reads it back.
+            filled.saved(saving::texts(in.columns), out.edited.now);
         }
         if (in.newArrangement) {
             // Saved once: a second Save rewrites this row and takes no new numbers.
@@ -155,8 +152,7 @@ void ViewArrange::SaveFunArrClick() {
             state.FunSel = out.tranid;
             Label1650->setText(AuthNo->text());
             // A second Save on these pages changes the row as saved now.
-            const edits::Values now = pageValues();
-            filled.fill(now, now);
+            filled.fill(out.edited.now, pageValues());
             what = QStringLiteral("Arrangement %1 (mortuary number %2, invoice %3)").arg(name, out.mortNo, out.invoice);
             note = QStringLiteral("The arrangement of %1 is saved: mortuary number %2, invoice %3.").arg(name, out.mortNo, out.invoice);
             hidePages();

@@ -31,7 +31,7 @@ bool settle(const edits::Saved& r, edits::Memory& m, const edits::Values& entere
     QString said;
     switch (r.kind) {
     case edits::Saved::Written:
-        m.saved(entered);
+        m.saved(entered, r.now);
         return true;
     case edits::Saved::Changed:
         // The entries stay; what the other save left is what a second press writes over.

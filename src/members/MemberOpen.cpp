@@ -658,7 +658,7 @@ bool MembersPanel::tellSaved(const edits::Saved& r, const QString& what, edits::
     case edits::Saved::Written:
         break;
     }
-    memory.saved(entered);
+    memory.saved(entered, r.now);
     if (r.written.isEmpty()) {
         dialogs::message(QStringLiteral("Someone else saved the same changes already: nothing more was saved."));
         return false;
@@ -863,7 +863,8 @@ void MembersPanel::SaveMemClick() {
         saving_ = false;
     }, {Home, [&] {
         // What is on file now is what the next Save compares with.
-        personMemory_.saved(members::personEditor().values(*this));
+        const edits::Values held = members::personEditor().values(*this);
+        personMemory_.saved(held, held);
         changesaved = true;
         MemPrint->setEnabled(true);
         EditFindChange(EditFind->text() == CurrentMem->text() ? static_cast<QObject*>(SaveMem) : static_cast<QObject*>(SearchGrid->widget()));

@@ -160,7 +160,7 @@ void NotesTab::SaveNoteClick() {
             dialogs::message(r.edit.conflict.text(QStringLiteral("This note")));
             return;
         }
-        note_.saved({{QStringLiteral("TranComment"), text}});
+        note_.saved({{QStringLiteral("TranComment"), text}}, r.edit.now);
     });
 }
 

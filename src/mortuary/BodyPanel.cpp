@@ -26,6 +26,13 @@
 using namespace mortuary;
 
 namespace {
+// The name and ID number as the form compares them, filled or entered: trimmed.
+edits::Values detailsOf(const QLineEdit* name, const QLineEdit* idno) {
+    return {{QStringLiteral("name"), name->text().trimmed()}, {QStringLiteral("idno"), idno->text().trimmed()}};
+}
+}  // namespace
+
+namespace {
 
 const QString kIn = QStringLiteral("This body is in the mortuary.");
 const QString kOut = QStringLiteral("This body is not in the mortuary.");
@@ -376,7 +383,7 @@ void BodyMan::BG1SelectCell(int col, int row) {
             Label937->setText(tag);
             Edit173->setText(now->value(QStringLiteral("name")));
             Edit174->setText(now->value(QStringLiteral("idno")));
-            details_.fill(*now, {{QStringLiteral("name"), Edit173->text()}, {QStringLiteral("idno"), Edit174->text()}});
+            details_.fill(*now, detailsOf(Edit173, Edit174));
             OkName->setEnabled(true);
             for (QLabel* l : {Label938, Label939, Label940}) l->setVisible(elsewhere);
             Panel15->show();
@@ -579,13 +586,12 @@ void BodyMan::CanNewBodClick() { Panel16->hide(); }
 void BodyMan::OkNameClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!allowed() || !bodyOpen(QStringLiteral("changed"))) return;
-        const QString name = Edit173->text().trimmed(), idno = Edit174->text().trimmed();
-        if (name.isEmpty() || idno.isEmpty()) {
+        const edits::Values entered = detailsOf(Edit173, Edit174);
+        if (entered.value(QStringLiteral("name")).isEmpty() || entered.value(QStringLiteral("idno")).isEmpty()) {
             say(QStringLiteral("Fill in the name and the ID number: nothing was changed."));
             return;
         }
         const QString tag = Label937->text();
-        const edits::Values entered{{QStringLiteral("name"), name}, {QStringLiteral("idno"), idno}};
         const edits::Saved r = rename(w.db(), shown, entered, details_);
         switch (r.kind) {
         case edits::Saved::Gone:
@@ -600,7 +606,7 @@ void BodyMan::OkNameClick() {
             say(QStringLiteral("Nothing was changed on body %1.").arg(tag), true);
             break;
         case edits::Saved::Written:
-            details_.saved(entered);
+            details_.saved(entered, r.now);
             say(QString());
             break;
         }

@@ -81,7 +81,7 @@ void GenPanel::Button112Click() {
             nextServ_.told(r.conflict);
             return NextServMsg->setText(r.conflict.text(QStringLiteral("The next service"), QStringLiteral("Update")));
         }
-        if (r.kind == edits::Saved::Written) nextServ_.saved(entered);
+        if (r.kind == edits::Saved::Written) nextServ_.saved(entered, r.now);
         NextServMsg->clear();
         Panel117->hide();
     });
@@ -261,7 +261,7 @@ void GenPanel::Button493Click() {
                 service_.told(r.conflict);
                 return GenServMsg->setText(r.conflict.text(Label2337->text(), QStringLiteral("Save")));
             }
-            if (r.kind == edits::Saved::Written) service_.saved(gen::values(v));
+            if (r.kind == edits::Saved::Written) service_.saved(gen::values(v), r.now);
         } else {
             const QString run = GenRunTime->text().section(QLatin1Char(':'), 1).trimmed();
             gen::saveService(w.db(), w.session, selected(), v, run.toLongLong());

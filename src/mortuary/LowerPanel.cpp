@@ -199,7 +199,7 @@ void LowerPan::NewLowerSaveClick() {
             device_.told(s.saved.conflict);
             return refuse(s.saved.conflict.text(QStringLiteral("Device ") + id));
         case edits::Saved::Written:
-            device_.saved(entered);
+            device_.saved(entered, s.saved.now);
             break;
         case edits::Saved::Unchanged:
             break;

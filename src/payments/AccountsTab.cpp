@@ -294,10 +294,10 @@ void AccountsTab::AccSaveClick() {
             dialogs::message(out.edit.conflict.text(QStringLiteral("The account of member %1").arg(pol.lidno)));
             return;
         }
-        member_.saved(accounts::memberValues(ch));
+        member_.saved(accounts::memberValues(ch), out.edit.now);
         const accounts::Kind k = accounts::kindOf(ch.methodText);
-        if (accounts::hasDebit(k)) details_.saved(accounts::debitValues(ch.debit));
-        if (accounts::hasStop(k)) details_.saved(accounts::stopValues(ch.stop));
+        if (accounts::hasDebit(k)) details_.saved(accounts::debitValues(ch.debit), out.edit.now);
+        if (accounts::hasStop(k)) details_.saved(accounts::stopValues(ch.stop), out.edit.now);
         if (out.paidToWritten || out.paidToKept) m.showPaidTo(out.storedPaidTo);
         if (out.paidToKept) dialogs::message(accounts::keptText(out));
     });

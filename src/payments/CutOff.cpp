@@ -137,7 +137,12 @@ edits::Saved save(db::Connection& c, const Session& s, const QString& what, cons
         // not; one another save gave a row meanwhile keeps that row's date.
         for (int i = 0; i < keys.size(); ++i)
             if (ids[i] == 0 && !p.writes.contains(keys[i])) p.writes << keys[i];
-        if (p.writes.isEmpty()) return edits::Saved{edits::Saved::Unchanged, {}, {}};
+        // A run or month without a row is written though not changed: the
+        // memory keeps it as written too.
+        for (const QString& k : p.writes)
+            if (!p.mine.contains(k)) p.mine << k;
+        const edits::Values current = entered(keys, now);
+        if (p.writes.isEmpty()) return edits::Saved{edits::Saved::Unchanged, {}, {}, edits::after(p, current, {})};
         QVector<qlonglong> writeIds;
         QVector<QDate> writeDates;
         QStringList writeKeys;
@@ -150,6 +155,8 @@ edits::Saved save(db::Connection& c, const Session& s, const QString& what, cons
         if (!writeIds.isEmpty()) write(c, s, what, writeIds, writeDates, debit ? writeKeys : QStringList());
         edits::Saved out;
         out.written = p.writes;
+        // A date reads back as `entered` gives it.
+        out.now = edits::after(p, current, mine);
         return out;
     });
 }

@@ -82,7 +82,7 @@ void CutOffPanel::update(SaveHold& hold, edits::Memory& m, bool debit) {
                                          QStringLiteral("Update")));
         return;
     }
-    m.saved(debit ? cutoff::debitValues(opened_, dates) : cutoff::stopValues(opened_, dates));
+    m.saved(debit ? cutoff::debitValues(opened_, dates) : cutoff::stopValues(opened_, dates), r.now);
 }
 
 // The rows written are those the panel shows, even past midnight at a month's end.

@@ -84,6 +84,17 @@ void writePlanned(db::Connection& c, const QString& table, const std::vector<edi
     v << tranid;
     c.exec(QStringLiteral("update %1 set %2 where tranid = ?").arg(table, sets.join(QStringLiteral(", "))), v);
 }
+// The fields `keys` of one row as it reads them back after they went in,
+// in the tab's form: what its memory keeps.
+edits::Values readBack(db::Connection& c, const QString& table, const std::vector<edits::Field>& fields, const QStringList& keys,
+                       const QVariant& tranid) {
+    std::vector<edits::Field> read;
+    for (const edits::Field& f : fields)
+        if (keys.contains(f.key)) read.push_back(f);
+    if (read.empty()) return {};
+    const db::Result r = c.query(QStringLiteral("select %1 from %2 where tranid = ?").arg(columns(read), table), {tranid});
+    return r.empty() ? edits::Values{} : onFile(r.first(), read);
+}
 
 db::Params debitParams(const Debit& d) {
     return {d.holder, d.account, d.type, d.bank, d.branchNr, dateOrNull(d.start), d.day};
@@ -101,6 +112,7 @@ struct DetailsPlan {
     QVariant tranid;
     std::vector<edits::Field> fields;
     edits::Values entered;
+    edits::Values onFile;   // the row's fields as read under its lock
     edits::Plan plan;
 };
 DetailsPlan planDetails(db::Connection& c, const Changes& ch, Kind k) {
@@ -117,7 +129,8 @@ DetailsPlan planDetails(db::Connection& c, const Changes& ch, Kind k) {
         return d;
     }
     d.tranid = row.first().value(u"tranid");
-    d.plan = edits::plan(d.fields, ch.details.loaded, d.entered, ch.details.opened, onFile(row.first(), d.fields));
+    d.onFile = onFile(row.first(), d.fields);
+    d.plan = edits::plan(d.fields, ch.details.loaded, d.entered, ch.details.opened, d.onFile);
     return d;
 }
 
@@ -286,12 +299,17 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
                 written << QStringLiteral("bettot");
             }
         }
+        out.edit.now = edits::after(mp, onFile(m.first(), memberFields()), readBack(c, QStringLiteral("lededata"), memberFields(), mp.writes, ch.tranid));
         if (dp.insert) {
             insertDetails(c, ch, k);
-            for (const edits::Field& f : dp.fields) written << f.key;
+            QStringList keys;
+            for (const edits::Field& f : dp.fields) keys << f.key;
+            written += keys;
+            out.edit.now.insert(readBack(c, QStringLiteral("tbldebitorder"), dp.fields, keys, qlonglong(c.lastInsertId())));
         } else {
             writePlanned(c, QStringLiteral("tbldebitorder"), dp.fields, dp.plan.writes, dp.entered, dp.tranid);
             written += dp.plan.writes;
+            out.edit.now.insert(edits::after(dp.plan, dp.onFile, readBack(c, QStringLiteral("tbldebitorder"), dp.fields, dp.plan.writes, dp.tranid)));
         }
         out.edit.written = written;
         out.edit.kind = written.isEmpty() ? edits::Saved::Unchanged : edits::Saved::Written;

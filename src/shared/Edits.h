@@ -44,10 +44,14 @@ struct Saved {
     enum Kind { Written, Unchanged, Gone, Changed } kind = Written;
     Conflict conflict;    // Changed
     QStringList written;  // Written: the keys that went in (none when others had made the same change)
+    // Written: each field the operator changed as the row reads it back after
+    // the save (a price "1000" as "1000.00"), what the memory keeps as opened.
+    Values now = {};
 };
 
 struct Plan {
     QStringList writes;   // keys the save writes: changed by the operator, not yet so in the row
+    QStringList mine;     // every key the operator changed (the writes among them)
     bool changed = false; // the operator changed any field
     Conflict conflict;    // when any: nothing may be written
     // What the save comes to without writing (a conflict, or nothing
@@ -79,12 +83,14 @@ struct Memory {
     void told(const Conflict& c) {
         for (auto it = c.now.begin(); it != c.now.end(); ++it) opened.insert(it.key(), it.value());
     }
-    // After a save stood: what was entered is what the row holds now.
-    void saved(const Values& entered) {
-        for (auto it = entered.begin(); it != entered.end(); ++it) {
-            opened.insert(it.key(), it.value());
-            loaded.insert(it.key(), it.value());
-        }
+    // After a save stood: the form holds `form` (its fields as it compares
+    // them, the same way as `loaded`) and the row `now` (Saved::now: what it
+    // reads back for each field the operator changed). Remembering the typed
+    // text instead would tell a lone desk of a clash with itself, and an
+    // entry the form shows otherwise than typed would be written again.
+    void saved(const Values& form, const Values& now) {
+        for (auto it = form.begin(); it != form.end(); ++it) loaded.insert(it.key(), it.value());
+        for (auto it = now.begin(); it != now.end(); ++it) opened.insert(it.key(), it.value());
     }
 };
 
@@ -101,10 +107,16 @@ struct Row {
 // no row has the key.
 std::optional<Values> read(db::Connection& c, const Row& r, const QVariant& key, const QVariantList& more = {});
 Values valuesOf(const db::Row& row, const std::vector<Field>& fields);
+// The fields `keys` of the row as read now: inside the save that wrote
+// them, what Saved::now holds for them.
+Values reread(db::Connection& c, const Row& r, const QVariant& key, const QStringList& keys, const QVariantList& more = {});
+// Saved::now of a save that planned `p` on the row read as `current`, the
+// written fields as `back` (reread) holds them.
+Values after(const Plan& p, const Values& current, const Values& back);
 
 // The Save of a row's editor, inside the caller's save (db::inSave; it
 // refuses to run outside a transaction): reads the row under its lock,
-// plans, and writes only the fields planned. Gone when the row is not on
+// plans, writes only the fields planned and reads them back (Saved::now). Gone when the row is not on
 // file (or no longer meets `where`); Changed with nothing written when
 // someone else changed a field the operator changed too. An entered value its
 // column cannot hold is refused before anything is written (fits::require:

@@ -348,7 +348,7 @@ void AmendDetailPanel::Button544Click() {
             return;
         case edits::Saved::Written: break;
         }
-        notes_.saved(amend::notesValues(notes));
+        notes_.saved(amend::notesValues(notes), r.now);
         ui::tell(DetailMessage, QStringLiteral("The notes of request %1 are saved.").arg(id), true);
     });
 }

@@ -206,10 +206,12 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
     const edits::Values entered = captureValues(a);
     // The row as this write left it, read under its lock: what the next write compares with.
     std::optional<edits::Values> after;
+    std::optional<edits::Values> edited;   // an edit's fields changed, as the row reads them back
     try {
         const qlonglong saved = db::inSave(c, [&]() -> qlonglong {
             qlonglong key = tranid;
             after.reset();
+            edited.reset();
             if (key && written && written->filled) {
                 // The capture's fields this capture changed since it last wrote the row,
                 // each only while the row still holds what it wrote.
@@ -219,6 +221,7 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
                     if (conflict) *conflict = r.conflict;
                     return 0;
                 }
+                edited = r.now;
                 Columns rest(cols.begin() + std::ptrdiff_t(captureFields().size()), cols.end());
                 db::Params p = values(rest);
                 p << key;
@@ -260,10 +263,11 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
             }
             if (w == Writer::Receipt)
                 audit::write(c, s, tranid ? QStringLiteral("New Member Updated ") : QStringLiteral("New Member Added "));
-            if (written) after = edits::read(c, captureRow(), key, {kCompleted});
+            if (written && !edited) after = edits::read(c, captureRow(), key, {kCompleted});
             return key;
         });
-        if (written && after) written->fill(*after, entered);
+        if (written && edited) written->saved(entered, *edited);
+        else if (written && after) written->fill(*after, entered);
         return saved;
     } catch (const db::Error& e) {
         // An insert whose answer was lost may have arrived: the capture must

@@ -364,7 +364,7 @@ void ComplaintPanel::Button93Click() {
             return;
         case edits::Saved::Written: break;
         }
-        notes_.saved(CM::notesOf(lines));
+        notes_.saved(CM::notesOf(lines), r.now);
         Panel56->hide();
         say(CompDetailStatus, QStringLiteral("The notes of complaint %1 are saved.").arg(id), true);
     });

@@ -356,7 +356,7 @@ void DocPanel::updateClick() {
             return;
         case edits::Saved::Written: break;
         }
-        editing_.saved(docs::textOf(lines));
+        editing_.saved(docs::textOf(lines), r.now);
         stored_ = lines;
         count->setText(QStringLiteral("Char : %1").arg(chars));
     });

@@ -277,7 +277,7 @@ void KeysPanel::Button434Click() {
                 return;
             case edits::Saved::Written: break;
             }
-            editing_.saved(K::keyValues(k));
+            editing_.saved(K::keyValues(k), r.now);
             KeyAdmin->hide();
             w.afterSave(QStringLiteral("Key %1 is updated, but the lists were not read again").arg(k.nr), [&] {
                 fillRemoval();

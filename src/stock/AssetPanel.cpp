@@ -313,7 +313,7 @@ void AssetMan::Button77Click() {
             asset_.told(saved.edit.conflict);
             return refuse(saved.edit.conflict.text(QStringLiteral("Asset ") + a.nr));
         }
-        if (!newMode_ && saved.edit.kind == edits::Saved::Written) asset_.saved(oasset::values(a));
+        if (!newMode_ && saved.edit.kind == edits::Saved::Written) asset_.saved(oasset::values(a), saved.edit.now);
         Panel7->hide();
         if (!newMode_) Label2159->setText(a.branch);
         // The list as its filter reads it now: an asset moved to another branch leaves it.

@@ -374,6 +374,8 @@ Saved saveBill(db::Connection& c, const Session& s, const QString& code, const Q
                 slots << entered.value(f.key);
             }
             c.exec(QStringLiteral("insert into stockbuilt set stockcode = ?, branch = ?") + set, db::Params{code, branch} + slots);
+            // The memory keeps the new row, every slot: text columns read back what went in.
+            out.saved.now = entered;
         }
         c.exec(QStringLiteral("update stock set built = 'Y' where StockCode = ? and Branch = ?"), {code, branch});
     });
@@ -405,12 +407,13 @@ Saved setPrices(db::Connection& c, const Session& s, const QString& code, const 
         const db::Result rows =
             c.query(QStringLiteral("select BuyPrice, SellPrice from stock where StockCode = ? order by tranid for update"), {code});
         if (rows.empty()) throw Refused{text::kSelectItem};
-        const edits::Plan p = edits::plan(fields, m.loaded, entered, m.opened,
-                                          shownPrices(code, rows.first().str(u"BuyPrice"), rows.first().str(u"SellPrice")));
+        const edits::Values current = shownPrices(code, rows.first().str(u"BuyPrice"), rows.first().str(u"SellPrice"));
+        const edits::Plan p = edits::plan(fields, m.loaded, entered, m.opened, current);
         if (const auto settled = p.settled()) {
             out.saved = *settled;
             return;
         }
+        out.saved.now = edits::after(p, current, {});
         if (p.writes.isEmpty()) return;
         QStringList set;
         db::Params v;
@@ -421,6 +424,9 @@ Saved setPrices(db::Connection& c, const Session& s, const QString& code, const 
         v << code;
         c.exec(QStringLiteral("update stock set %1 where StockCode = ?").arg(set.join(QStringLiteral(", "))), v);
         out.saved.written = p.writes;
+        // Remembered as the panel compares them: the stored text (a text
+        // column reads back what went in) shown as a price, "1000" as "1000.00".
+        out.saved.now = edits::after(p, current, shownPrices(code, stored.value(QStringLiteral("BuyPrice")), stored.value(QStringLiteral("SellPrice"))));
     });
     return out;
 }

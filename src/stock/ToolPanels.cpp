@@ -224,7 +224,7 @@ void StockMain::BuiltSaveClick() {
             case edits::Saved::Written:
                 break;
             }
-            bill_.saved(stock::billValues(lines));
+            bill_.saved(stock::billValues(lines), r.saved.now);
             tell(QStringLiteral("The bill of %1 is saved.").arg(code), true);
         });
     });
@@ -287,7 +287,7 @@ void StockMain::OkStockAdjClick() {
             Label685->hide();
             return;
         }
-        // Converted for the save, and written back only once it stood: a press
+        // Converted for the save, and shown as saved only once it stood: a press
         // after a refusal or a failure converts what the operator typed, never
         // the cents again (12.50 would become 1250.00).
         const edits::Values entered{{QStringLiteral("BuyPrice"), Edit63->text()}, {QStringLiteral("SellPrice"), Edit64->text()}};
@@ -306,9 +306,10 @@ void StockMain::OkStockAdjClick() {
                 Label685->hide();
                 return;
             }
-            prices_.saved(entered);
-            Edit63->setText(buy);
-            Edit64->setText(sell);
+            // The fields show the prices as a fill shows them, and are remembered so.
+            Edit63->setText(stock::showPrice(buy));
+            Edit64->setText(stock::showPrice(sell));
+            prices_.saved({{QStringLiteral("BuyPrice"), Edit63->text()}, {QStringLiteral("SellPrice"), Edit64->text()}}, r.saved.now);
             EditStockAmount->hide();
             // The list shows the prices written; another desk's stays as it was read.
             for (int row = 1; row < StockGrid->rowCount(); ++row)

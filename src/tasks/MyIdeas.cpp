@@ -107,7 +107,7 @@ void MyIdeasPanel::Button640Click() {
         case edits::Saved::Unchanged:
         case edits::Saved::Written: break;
         }
-        filled_.saved(tasks::ideasValues(text));
+        filled_.saved(tasks::ideasValues(text), r.now);
         Panel184->hide();
     });
 }

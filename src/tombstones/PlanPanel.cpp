@@ -71,7 +71,7 @@ edits::Saved TombPan::saveExtras(const QStringList& keys, QLabel* said, const QS
         extras_.told(r.conflict);
         said->setText(r.conflict.text(QStringLiteral("Order %1").arg(key), button));
     } else if (r.kind == edits::Saved::Written) {
-        extras_.saved(entered);
+        extras_.saved(entered, r.now);
     }
     return r;
 }

@@ -17,6 +17,7 @@
 #include "funerals/Api.h"
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "support/OneDesk.h"
 #include "support/TwoDesks.h"
 
 using namespace testing_hvx;
@@ -231,6 +232,26 @@ TEST_F(FleetEditsTest, EachEditorKeepsWhatTheOtherDeskSavedAndTellsTheSameFieldC
     twodesks::Desks desks{dialogs, *win, b};
     desks.quiet = true;
     twodesks::run(desks, rows);
+}
+
+// A lone desk saves each editor again and again on the record still open,
+// its entry changed and changed back: it is never told of a clash with
+// itself, each entry goes in, and the editor's other field is not written.
+TEST_F(FleetEditsTest, ALoneDeskSavingAgainMeetsNoClashAndWritesNoUntouchedField) {
+    open(headOffice());
+    std::vector<onedesk::Editor> rows;
+    for (const Editor& e : all()) {
+        const auto raw = [this, &e](const QString& column) {
+            const db::Result r =
+                db().query(QStringLiteral("select coalesce(`%1`, '<null>') from %2 where tranid = ?").arg(column, e.table), {e.key(*this)});
+            return r.empty() ? QStringLiteral("<none>") : r.first().str(0);
+        };
+        rows.push_back({e.name, [this, &e](MainWindow& w) { e.open(*this, w); return qlonglong(0); }, e.a.set,
+                        [&e](MainWindow& w) { e.save(w)->click(); }, [raw, &e](qlonglong) { return raw(e.a.column); },
+                        {e.a.mine, e.a.other, e.a.mine}, {},
+                        [raw, &e](qlonglong) { return e.b ? raw(e.b->column) : QString(); }});
+    }
+    onedesk::run(dialogs, *win, rows);
 }
 
 // A screen that no longer shows its record whole saves nothing of it.

@@ -8,6 +8,7 @@
 #include "mortuary/GenPanel.h"
 #include "mortuary/LowerPanel.h"
 #include "platform/db/Db.h"
+#include "support/OneDesk.h"
 #include "support/TwoDesks.h"
 
 using namespace testing_hvx;
@@ -170,6 +171,56 @@ TEST_F(MortuaryEditsTest, AnotherDesksChangeStandsAndTheSameFieldIsToldUntilSave
     other.code = QStringLiteral("OPHEA2");
     MainWindow& b = secondDesk(other);
     twodesks::run({dialogs, *win, b, redLines}, editors());
+}
+
+// A lone desk saves each editor again and again on the form still open, with
+// entries the form or the row holds otherwise than typed (trailing spaces,
+// a day the picker shows for none): it is never told of a clash with itself,
+// and writes no field it did not touch.
+TEST_F(MortuaryEditsTest, ALoneDeskSavingAgainMeetsNoClashAndWritesNoUntouchedField) {
+    open();
+    const std::vector<onedesk::Editor> editors = {
+        // The name typed with spaces after it; the ID number on file with spaces after it, never typed.
+        {"body details",
+         [this](MainWindow& w) {
+             Given g;
+             g.tag = QStringLiteral("PBO0000701");
+             g.idno = QStringLiteral("Trail  ");
+             const qlonglong id = givenBody(g);
+             BodyMan* b = w.get<BodyMan>();
+             b->BitBtn16Click();
+             const int r = rowOf(*b->BG1, 0, g.tag);
+             EXPECT_GT(r, 0);
+             b->BG1SelectCell(1, r);
+             return id;
+         },
+         [](MainWindow& w, const QString& v) { w.get<BodyMan>()->Edit173->setText(v); }, [](MainWindow& w) { w.get<BodyMan>()->OkName->click(); },
+         [this](qlonglong id) { return one(QStringLiteral("select name from body where tranid = ?"), {id}); },
+         {QStringLiteral("Jan P Smit  "), QStringLiteral("Johan Smit"), QStringLiteral("Jan P Smit")},
+         [](const QString& v) { return v.trimmed(); },
+         [this](qlonglong id) { return one(QStringLiteral("select concat('[', idno, ']') from body where tranid = ?"), {id}); },
+         [](MainWindow& w) { return w.get<BodyMan>()->BodMsg->text(); }},
+        // The next service's note; its date on file is day zero, which the picker shows as today.
+        {"next service",
+         [this](MainWindow& w) {
+             db().exec(QStringLiteral("insert into generat (assetnr, branch, laststart, nextserv, servdate) "
+                                      "values ('GEN701', 'Borelo', '1970-01-01', 'Oil change', '1899-12-30')"));
+             const qlonglong id = qlonglong(db().lastInsertId());
+             GenPanel* g = w.get<GenPanel>();
+             g->Messages2Click();
+             const int r = rowOf(*g->sg27, 0, QString::number(id));
+             EXPECT_GT(r, 0);
+             g->sg27SelectCell(1, r);
+             return id;
+         },
+         [](MainWindow& w, const QString& v) { w.get<GenPanel>()->Edit329->setText(v); }, [](MainWindow& w) { w.get<GenPanel>()->Button112->click(); },
+         [this](qlonglong id) { return one(QStringLiteral("select nextserv from generat where tranid = ?"), {id}); },
+         {QStringLiteral("Filters"), QStringLiteral("Belts  "), QStringLiteral("Filters")},
+         {},
+         [this](qlonglong id) { return one(QStringLiteral("select coalesce(cast(servdate as char), '<null>') from generat where tranid = ?"), {id}); },
+         [](MainWindow& w) { return w.get<GenPanel>()->NextServMsg->text(); }},
+    };
+    onedesk::run(dialogs, *win, editors);
 }
 
 // Each panel of a body writes only the body it shows: a body no longer on

@@ -8,6 +8,7 @@
 #include "stock/AssetPanel.h"
 #include "stock/Assets.h"
 #include "stock/TransferPanel.h"
+#include "support/OneDesk.h"
 #include "support/TwoDesks.h"
 
 using namespace testing_hvx;
@@ -208,6 +209,83 @@ TEST_F(StockEditsTest, AnotherDesksChangeStandsAndTheSameFieldIsToldUntilSavedAg
     twodesks::run({dialogs, *win, b, redLines}, editors());
     // Only B's branch change moved an asset.
     EXPECT_EQ(count(QStringLiteral("select count(*) from assetmove")), 1);
+}
+
+// A lone desk saves each editor again and again on the form still open, with
+// entries the row holds otherwise than typed: it is never told of a clash
+// with itself, and writes no field it did not touch.
+TEST_F(StockEditsTest, ALoneDeskSavingAgainMeetsNoClashAndWritesNoUntouchedField) {
+    Operator head;
+    head.code = QStringLiteral("HHEAD");
+    head.name = QStringLiteral("Hester Head");
+    head.branch = QStringLiteral("Head Office");
+    open(head);
+    for (const char* code : {"HD001", "LN001", "SC001"})
+        givenStock(QString::fromLatin1(code), QStringLiteral("Borelo"), QStringLiteral("Part ") + QString::fromLatin1(code), 4);
+    const auto cell = [this](const QString& sql, const QString& code) {
+        const db::Result r = db().query(sql, {code});
+        return r.empty() ? QStringLiteral("<none>") : r.first().str(0);
+    };
+    const std::vector<onedesk::Editor> editors = {
+        // Typed in rands, held in cents and shown with two decimals; the sales price left alone.
+        {"prices",
+         [this](MainWindow&) {
+             givenStock(QStringLiteral("PQ1"), QStringLiteral("Borelo"), QStringLiteral("Price item"), 1, QStringLiteral("1000"), QStringLiteral("2000"));
+             s->StockAdjust->click();
+             pick(s->ComboBox16, QStringLiteral("PQ1"));
+             s->combobox16Change();
+             return qlonglong(1);
+         },
+         [this](MainWindow&, const QString& v) { s->Edit63->setText(v); }, [this](MainWindow&) { s->OkStockAdj->click(); },
+         [cell](qlonglong) { return cell(QStringLiteral("select BuyPrice from stock where StockCode = ?"), QStringLiteral("PQ1")); },
+         {QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("1000"), QStringLiteral("12.5")},
+         [](const QString& v) { return stock::enterPrice(v); },
+         [cell](qlonglong) { return cell(QStringLiteral("select coalesce(SellPrice, '<null>') from stock where StockCode = ?"), QStringLiteral("PQ1")); },
+         [this](MainWindow&) { return s->Label686->text(); }},
+        // A bill whose slot 2 is NULL and slot 4 empty text: a line taken out
+        // ("-" its code) leaves slot 2 alone; one put in ("+") and taken out
+        // again, and put in again, each goes in.
+        {"bill of materials",
+         [this](MainWindow&) {
+             givenStock(QStringLiteral("BQ1"), QStringLiteral("Borelo"), QStringLiteral("Built item"), 1);
+             db().exec(QStringLiteral("insert into stockbuilt (stockcode, item1, amount1, item2, amount2, item3, amount3, item4, amount4, branch) "
+                                      "values ('BQ1', 'HD001', '2', null, null, 'LN001', '3', '', '', 'Borelo')"));
+             s->BuilIt->click();
+             pick(s->BuiltBranch, QStringLiteral("Borelo"));
+             s->BuiltBranchChange();
+             pick(s->BuiltItem, QStringLiteral("BQ1"));
+             s->BuiltItemChange();
+             return qlonglong(1);
+         },
+         [this](MainWindow&, const QString& v) {
+             if (v.startsWith(QLatin1Char('-'))) {
+                 pick(s->DelStock, v.mid(1));
+                 s->RemNow->click();
+                 return;
+             }
+             pick(s->AddStock, v.mid(1));
+             s->AddAm->setText(QStringLiteral("5"));
+             s->AddNow->click();
+         },
+         [this](MainWindow&) { s->BuiltSave->click(); },
+         [cell](qlonglong) {
+             return cell(QStringLiteral("select concat_ws('|', coalesce(item2, '<null>'), coalesce(item3, '<null>'), coalesce(amount3, '<null>')) "
+                                        "from stockbuilt where stockcode = ?"),
+                         QStringLiteral("BQ1"));
+         },
+         {QStringLiteral("-LN001"), QStringLiteral("+SC001"), QStringLiteral("-SC001"), QStringLiteral("+SC001")},
+         [](const QString& v) {
+             // A code put in takes the first empty row, slot 2; taken out, slot 2 holds empty text.
+             return v == QLatin1String("-LN001") ? QStringLiteral("<null>||") : v == QLatin1String("+SC001") ? QStringLiteral("SC001||") : QStringLiteral("||");
+         },
+         [cell](qlonglong) {
+             return cell(QStringLiteral("select concat_ws('|', item1, amount1, coalesce(item4, '<null>'), coalesce(amount4, '<null>')) "
+                                        "from stockbuilt where stockcode = ?"),
+                         QStringLiteral("BQ1"));
+         },
+         [this](MainWindow&) { return s->BuiltMsg->text(); }},
+    };
+    onedesk::run(dialogs, *win, editors);
 }
 
 // The built item's bill is saved only while the panel shows it: another
