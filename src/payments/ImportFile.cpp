@@ -354,7 +354,7 @@ void PaymentFile::Cursor::hashNext(digest::Sha256& h) {
     take([&](QByteArrayView piece) {
         if (!raw && head.size() + piece.size() <= kHeadBytes) return void(head.append(piece));
         if (!raw) {
-            // Marked apart from any line's text (which holds no NUL once trimmed).
+            // Marked apart from the lines hashed as their text.
             h.add(QByteArrayView("\0", 1));
             h.add(head);
             head = QByteArray();
