@@ -6,7 +6,8 @@
 //
 // Files: blank lines; short lines the kind passes over; one line as long as
 // the file; debit-order lines of members not on file (every line read whole
-// and posted as "not found").
+// and posted as "not found"); stop-order lines of members on file, each line
+// a receipt posted (at least kPostingLines of them, whatever the size).
 //
 // Arguments: the file sizes in MB (default 32). HVX_BENCH_IMPORT_SHAPES: the
 // shapes to run, comma-separated (default all).
@@ -33,6 +34,8 @@ struct Shape {
     imports::Kind kind;
     // The file's bytes from `at` on, in pieces; an empty piece ends it.
     QByteArray (*piece)(qint64 at, qint64 size);
+    // What the database holds for the file, made before each import.
+    void (*setUp)(db::Connection& c) = nullptr;
 };
 
 QByteArray repeated(const QByteArray& unit, qint64 at, qint64 size) {
@@ -40,6 +43,40 @@ QByteArray repeated(const QByteArray& unit, qint64 at, qint64 size) {
     if (left <= 0) return {};
     const qint64 n = std::min<qint64>(left / unit.size(), (1 << 20) / unit.size());
     return n > 0 ? unit.repeated(n) : QByteArray(left, ' ');
+}
+
+// The posting shape's members and lines: each line pays one member's
+// premium, the members in turn, every line another payment (its sequence
+// number in the columns the kind passes over).
+constexpr int kPostingMembers = 20000;
+constexpr qint64 kPostingLines = 600000;
+constexpr int kPostingLine = 64;   // bytes, its CR LF included
+const QByteArray kPayer = "MEMBER PAYER";
+
+QByteArray postingLine(qint64 i) {
+    const QByteArray line = "60" + QByteArray::number(10000001 + i % kPostingMembers) + "   " + QByteArray::number(i).rightJustified(31, '0') +
+                            "010012" + kPayer + "\r\n";
+    Q_ASSERT(line.size() == kPostingLine);
+    return line;
+}
+
+// The posting shape's members: a policy in force at R100 a month paid by a
+// stop order in the payer's name, paid up to the same month each run.
+void postingMembers(db::Connection& c) {
+    c.exec(QStringLiteral("delete from lededata"));
+    c.exec(QStringLiteral("delete from tbldebitorder"));
+    c.exec(QStringLiteral("delete from lidkwit"));
+    for (int from = 0; from < kPostingMembers; from += 1000) {
+        QStringList policies, orders;
+        for (int i = from; i < std::min(from + 1000, kPostingMembers); ++i) {
+            const QString lidno = QString::number(10000001 + i);
+            policies << QStringLiteral("('%1', 3, '100', 100, 1, 1, 6, '2020-01-31', 'Head Office')").arg(lidno);
+            orders << QStringLiteral("('%1', '%2', '2019-01-01')").arg(lidno, QString::fromLatin1(kPayer));
+        }
+        c.exec(QStringLiteral("insert into lededata (lidno, status, initialpayment, premie, orgid, lidtipe, betmet, bettot, branch) values ") +
+               policies.join(QLatin1Char(',')));
+        c.exec(QStringLiteral("insert into tbldebitorder (lidno, PayerName, Dat1) values ") + orders.join(QLatin1Char(',')));
+    }
 }
 
 const Shape kShapes[] = {
@@ -60,6 +97,14 @@ const Shape kShapes[] = {
          }
          return out;
      }},
+    {"posting", imports::Kind::StopOrders,
+     [](qint64 at, qint64 size) {
+         const qint64 lines = std::max(kPostingLines, size / kPostingLine);
+         QByteArray out;
+         for (qint64 i = at / kPostingLine; i < lines && out.size() < (1 << 20); ++i) out += postingLine(i);
+         return out;
+     },
+     postingMembers},
 };
 
 qint64 status(const char* field) {
@@ -71,7 +116,7 @@ qint64 status(const char* field) {
 }
 
 // The child: imports the file and prints its resident memory before the
-// import and at its peak (kB), the seconds and the lines.
+// import and at its peak (kB), the seconds, the lines and the receipts posted.
 int run(const QString& shape, const QString& path, const QString& reports) {
     const Shape* s = nullptr;
     for (const Shape& x : kShapes)
@@ -99,7 +144,7 @@ int run(const QString& shape, const QString& path, const QString& reports) {
     const double seconds = clock.elapsed() / 1000.0;
     const qint64 peak = status("VmHWM:");
     if (out.status != imports::Outcome::Status::Done) std::fprintf(stderr, "%s: %s\n", s->name, qPrintable(out.message));
-    std::printf("%lld %lld %.2f %d\n", before, peak, seconds, out.lines);
+    std::printf("%lld %lld %.2f %d %d\n", before, peak, seconds, out.lines, out.counts.success);
     return 0;
 }
 
@@ -120,8 +165,8 @@ int main(int argc, char** argv) {
 
     QTemporaryDir tmp;
     const QString reports = QDir(tmp.path()).filePath(QStringLiteral("reports"));
-    std::printf("%-6s %8s %10s %10s %10s %10s %8s %10s\n", "shape", "file MB", "lines", "before MB", "peak MB", "growth MB", "goal MB",
-                "seconds");
+    std::printf("%-7s %8s %10s %10s %10s %10s %10s %8s %10s\n", "shape", "file MB", "lines", "posted", "before MB", "peak MB", "growth MB",
+                "goal MB", "seconds");
     for (const int mb : sizes) {
         for (const Shape& s : kShapes) {
             if (!only.isEmpty() && !only.contains(QLatin1String(s.name))) continue;
@@ -142,20 +187,21 @@ int main(int argc, char** argv) {
             // A fresh import each time: the file's earlier import is forgotten.
             c->exec(QStringLiteral("delete from payimportline"));
             c->exec(QStringLiteral("delete from payimport"));
+            if (s.setUp) s.setUp(*c);
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), QLatin1String(s.name), path, reports});
             child.waitForFinished(-1);
             const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
             QFile::remove(path);
-            if (child.exitCode() != 0 || f.size() < 4) {
-                std::printf("%-6s %8d   failed (exit %d)\n", s.name, mb, child.exitCode());
+            if (child.exitCode() != 0 || f.size() < 5) {
+                std::printf("%-7s %8d   failed (exit %d)\n", s.name, mb, child.exitCode());
                 continue;
             }
             const double before = f[0].toDouble() / 1024, peak = f[1].toDouble() / 1024;
             const double goal = 64;
-            std::printf("%-6s %8.1f %10d %10.1f %10.1f %10.1f %8.1f %10s %s\n", s.name, double(written) / (1024 * 1024), f[3].toInt(), before, peak,
-                        peak - before, goal, f[2].constData(), peak - before <= goal ? "" : "over the goal");
+            std::printf("%-7s %8.1f %10d %10d %10.1f %10.1f %10.1f %8.1f %10s %s\n", s.name, double(written) / (1024 * 1024), f[3].toInt(),
+                        f[4].toInt(), before, peak, peak - before, goal, f[2].constData(), peak - before <= goal ? "" : "over the goal");
             std::fflush(stdout);
         }
     }

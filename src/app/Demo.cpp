@@ -36,6 +36,9 @@ QString demoFilesFolder(const QString& programFolder) { return QDir(programFolde
 
 void seedDemo(db::Connection& c, const QString& name, const QString& programFolder) {
     const bool pelcora = name.compare(QLatin1String("pelcora"), Qt::CaseInsensitive) == 0;
+    // The receipts on file before this set-up are not the demo's to date:
+    // they were dated when they were made, by an earlier set-up or a save.
+    const qlonglong before = c.query(QStringLiteral("select coalesce(max(tranid), 0) as t from lidkwit")).first().toInt(u"t");
     demo::seedDemo(c);
     std::vector<demo::HelpPage> walks;
     if (!pelcora)
@@ -69,20 +72,21 @@ void seedDemo(db::Connection& c, const QString& name, const QString& programFold
     // The audit trail's archive and the administrator's corrections.
     if (!pelcora) admin::seedDemoAuditTrail(c);
     if (!pelcora) admin::seedPayrollSmsMailDemo(c, programFolder);
-    // Each demo member's premium receipts and cancellations say the paid-to
-    // date their save left on the policy: its paid-until now, a month less for
-    // each later premium receipt (a month more for each later cancellation);
-    // a month end, February's the 28th. A bank fee and its cancellation leave
-    // the date where it stood.
+    // Each demo member's premium receipts and cancellations made by this
+    // set-up say the paid-to date their save left on the policy: its
+    // paid-until now, a month less for each later premium receipt (a month
+    // more for each later cancellation); a month end, February's the 28th. A
+    // bank fee and its cancellation leave the date where it stood. A receipt
+    // on file before it is left as it is.
     const QString kinds = QStringLiteral("('Premium', 'Manual receipt', 'Cancelled Receipt')");
     c.exec(QStringLiteral(
                "update lidkwit k join (select r.tranid, last_day((select l.bettot from lededata l where l.lidno = r.LIDNO order by l.tranid limit 1) "
                "- interval (select coalesce(sum(if(n.DESCR = 'Cancelled Receipt', -1, 1)), 0) from lidkwit n where n.LIDNO = r.LIDNO "
                "and n.DESCR in %1 and (n.DATUM > r.DATUM or (n.DATUM = r.DATUM and n.tranid > r.tranid))) month) as paidto "
-               "from lidkwit r where (r.DESCR in %1 or r.DESCR in ('Bank Fees', 'Cancelled Bank Fees')) and r.LIDNO between ? and ?) p "
-               "on p.tranid = k.tranid set k.Bettot = if(day(p.paidto) = 29 and month(p.paidto) = 2, p.paidto - interval 1 day, p.paidto)")
+               "from lidkwit r where (r.DESCR in %1 or r.DESCR in ('Bank Fees', 'Cancelled Bank Fees')) and r.LIDNO between ? and ? "
+               "and r.tranid > ?) p on p.tranid = k.tranid set k.Bettot = if(day(p.paidto) = 29 and month(p.paidto) = 2, p.paidto - interval 1 day, p.paidto)")
                .arg(kinds),
-           {members::demoMemberNumber(1, pelcora), members::demoMemberNumber(12, pelcora)});
+           {members::demoMemberNumber(1, pelcora), members::demoMemberNumber(12, pelcora), before});
 }
 
 }  // namespace app

@@ -347,6 +347,25 @@ QString PaymentFile::Cursor::nextWhole() {
     return f_->decode(line);
 }
 
+void PaymentFile::Cursor::hashNext(digest::Sha256& h) {
+    if (line_ >= f_->lines_) return;
+    QByteArray head;
+    bool raw = false;
+    take([&](QByteArrayView piece) {
+        if (!raw && head.size() + piece.size() <= kHeadBytes) return void(head.append(piece));
+        if (!raw) {
+            // Marked apart from the lines hashed as their text.
+            h.add(QByteArrayView("\0", 1));
+            h.add(head);
+            head = QByteArray();
+            raw = true;
+        }
+        h.add(piece);
+    });
+    if (raw) h.add(QByteArrayView("\n", 1));
+    else addTrimmed(h, f_->decode(head));
+}
+
 QString PaymentFile::contentHash(Kind kind, std::vector<std::optional<Line>>* read) const {
     const int n = lines_;
     const bool keep = read && n <= kLinesKept;
@@ -386,7 +405,7 @@ QString PaymentFile::contentHash(Kind kind, std::vector<std::optional<Line>>* re
     if (!any) {
         h.add(kindText(kind).toUtf8());
         Cursor c = from(0);
-        for (int i = 0; i < n; ++i) addTrimmed(h, c.nextWhole());
+        for (int i = 0; i < n; ++i) c.hashNext(h);
     }
     return QString::fromLatin1(h.result().toHex());
 }

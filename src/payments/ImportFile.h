@@ -15,6 +15,7 @@
 #include "payments/ImportFormats.h"
 
 class QIODevice;
+namespace digest { class Sha256; }
 
 namespace imports {
 
@@ -43,6 +44,11 @@ public:
         QString next();
         // The next line whole.
         QString nextWhole();
+        // The next line into `h` as the file's payments are hashed without
+        // a line that is one: its text without the blanks around it. A line
+        // too long for any kind to read goes in as its bytes, a block at a
+        // time, so that it is never held whole.
+        void hashNext(digest::Sha256& h);
 
         Cursor(Cursor&&) noexcept;
         ~Cursor();

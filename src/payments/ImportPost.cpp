@@ -523,18 +523,9 @@ bool refusal(const db::Error& e, const char* text) { return e.code() == 1644 && 
 
 }  // namespace
 
-// The lines posted are read with a lock for sharing, so that the read waits
-// for another import's lines that are being posted and sees them once
-// committed. The lines this import posted in an earlier run count however
-// long ago.
-void Batch::claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere) {
+void Batch::claimInWrite(int to, int saved) {
     claimTo_ = to;
     claimSaved_ = saved;
-    for (const Line& l : lines) {
-        if (l.key.isEmpty()) continue;
-        auto it = postedHere.constFind(l.key);
-        if (it != postedHere.cend()) posted_.insert(l.key, {it.value(), QString()});
-    }
 }
 
 void Batch::ending(const QString& resultFile, const QString& audit) {
@@ -543,10 +534,9 @@ void Batch::ending(const QString& resultFile, const QString& audit) {
     audit_ = audit;
 }
 
-void Batch::postedInto(QHash<QByteArray, int>& out) const {
-    for (const Kept& k : kept_) out.insert(k.key, k.line);
-}
-
+// The lines posted are read with a lock for sharing, so that the read waits
+// for another import's lines that are being posted and sees them once
+// committed. The lines this import posted count however long ago.
 void Batch::claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved) {
     QList<QByteArray> keys;
     for (const Line& l : lines)

@@ -65,14 +65,11 @@ public:
     // (throws Busy when another run is ahead), and reads the lines already
     // posted with the same payments, in one round trip.
     void claim(db::Connection& c, const std::vector<Line>& lines, int to, int saved);
-    // Or claims them in the write's round trip: the lines this run posted
-    // (`postedHere`, key: line) are refused as repeats, and the write fails
-    // with Moved when any line it posts turns out posted already (by another
-    // import, or by this one in an earlier run): the group is then claimed
+    // Or claims them in the write's round trip: the write fails with Moved
+    // when any line it posts turns out posted already (by another import, or
+    // by this one, in this run or an earlier one): the group is then claimed
     // and read again with claim().
-    void claimInWrite(const std::vector<Line>& lines, int to, int saved, const QHash<QByteArray, int>& postedHere);
-    // The lines the group posted (key: line), once it is written.
-    void postedInto(QHash<QByteArray, int>& out) const;
+    void claimInWrite(int to, int saved);
     // The group ends the run: its write records the import finished, with
     // the result file and the audit row (`audit`, as audit::row gives it),
     // in its own transaction.

@@ -182,13 +182,16 @@ public:
 private:
     bool begin(const PaymentFile& f, const QString& path);
     // `numbers`: false once the branch's counter row was found gone;
-    // `given`: what was read ahead for the lines.
-    void postLines(const std::vector<Line>& lines, int to, bool numbers = true, const detail::Prefetched* given = nullptr);
+    // `given`: what was read ahead for the lines; `claimFirst`: a line of
+    // them was found posted already, the group is claimed before its read.
+    void postLines(const std::vector<Line>& lines, int to, bool numbers = true, const detail::Prefetched* given = nullptr,
+                   bool claimFirst = false);
     void notSaved(const Line& l, int to, const db::Error& e);
     // Posts a group read ahead (Done also when the run stopped). When nothing
-    // of it stands it is to be posted as any other group: Again, or
-    // AgainWithoutNumbers when the branch's counter row was found gone.
-    enum class Ahead { Done, Again, AgainWithoutNumbers };
+    // of it stands it is to be posted as any other group: Again, Claimed when
+    // a line of it was found posted already, or AgainWithoutNumbers when the
+    // branch's counter row was found gone.
+    enum class Ahead { Done, Again, Claimed, AgainWithoutNumbers };
     Ahead postAhead(Group& g);
     QString busyText() const {
         return QStringLiteral("This file is being imported on another workstation. This run stopped after line %1.").arg(saved_);
@@ -241,7 +244,6 @@ private:
     int saved_ = 0;        // lines dealt with, as the database holds it
     ResultFile result_;
     std::optional<ResultFile> trace_;
-    QHash<QByteArray, int> postedHere_;   // the lines this run posted: key, line
     bool ended_ = false;   // the end of the run was recorded with its last lines
     qlonglong filed_ = 0;  // the last group row whose lines are in the result file (ahead of it on file)
     qlonglong filedBefore_ = 0;   // and of those, the last in an earlier run's file
@@ -440,7 +442,7 @@ Outcome Run::go(const QString& path) {
                 settle();
                 // Cancelled while the window waited for the group read ahead.
                 if (reading.stop) out_.status = Outcome::Status::Cancelled;
-                else postLines(lines, j, a == Ahead::Again);
+                else postLines(lines, j, a != Ahead::AgainWithoutNumbers, nullptr, a == Ahead::Claimed);
             }
         } else if (!lines.empty()) {
             postLines(lines, j, true, g.read ? &*g.read : nullptr);
@@ -637,7 +639,6 @@ void Run::foundAfterEnd() {
 void Run::learnt(detail::Batch& b, int to) {
     result_.write(b.verdicts);
     out_.counts += b.counts;
-    b.postedInto(postedHere_);
     saved_ = to;
     ended_ = b.ends();   // a run whose end went with these lines finished
     filed_ = std::max(filed_, b.groupRow());
@@ -646,10 +647,11 @@ void Run::learnt(detail::Batch& b, int to) {
 // Posts the lines together in one transaction; when the database refuses
 // them, each half on its own, and so on down to the line at fault, which
 // alone is left out.
-void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const detail::Prefetched* given) {
+void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const detail::Prefetched* given, bool claimFirst) {
     // The lines are claimed as they are written; when one of them turns out
-    // posted already, the group is claimed first and read again.
-    bool claimFirst = false;
+    // posted already (by another import, or by this one: the database's keys
+    // hold every line posted, so the run keeps none of them), the group is
+    // claimed first and read again.
     for (int attempt = 0;; ++attempt) {
         std::optional<detail::Batch> planned;
         bool committing = false;   // all sent but the COMMIT: a connection lost from here leaves the outcome open
@@ -658,7 +660,7 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
                 committing = false;
                 planned.emplace(kind_, s_, id_);
                 if (claimFirst) planned->claim(c_, lines, to, saved_);
-                else planned->claimInWrite(lines, to, saved_, postedHere_);
+                else planned->claimInWrite(to, saved_);
                 if (!numbers) planned->withoutNumbers();
                 planned->read(c_, lines, given);
                 for (const Line& l : lines) planned->post(l);
@@ -677,15 +679,15 @@ void Run::postLines(const std::vector<Line>& lines, int to, bool numbers, const 
         } catch (const detail::NoCounter&) {
             // The branch's counter row went since the import began: the lines
             // are refused as the receipts are, nothing of the group stands.
-            if (numbers) postLines(lines, to, false, given);
+            if (numbers) postLines(lines, to, false, given, claimFirst);
             return;
         } catch (const db::Error& e) {
             if (!connectionLost(e)) {
                 if (lines.size() > 1) {
                     const auto half = lines.begin() + qsizetype(lines.size() / 2);
-                    postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers, given);
+                    postLines(std::vector<Line>(lines.begin(), half), half->number - 1, numbers, given, claimFirst);
                     if (out_.status != Outcome::Status::Done) return;
-                    postLines(std::vector<Line>(half, lines.end()), to, numbers, given);
+                    postLines(std::vector<Line>(half, lines.end()), to, numbers, given, claimFirst);
                 } else {
                     notSaved(lines.front(), to, e);
                 }
@@ -726,7 +728,7 @@ Run::Ahead Run::postAhead(Group& g) {
     try {
         // The claim goes with the write: the lines posted since the group was
         // read are found there, and then the group goes the long way.
-        b.claimInWrite(g.lines, g.to, saved_, postedHere_);
+        b.claimInWrite(g.to, saved_);
         for (const Line& l : g.lines) b.post(l);
         endWith(b, g.to);
         b.keeping(g.to);
@@ -735,7 +737,7 @@ Run::Ahead Run::postAhead(Group& g) {
         g.tx->commit();
     } catch (const Moved&) {
         g.tx.reset();
-        return Ahead::Again;
+        return Ahead::Claimed;
     } catch (const Busy&) {
         g.tx.reset();
         out_.status = Outcome::Status::Stopped;
@@ -788,7 +790,7 @@ void Run::notSaved(const Line& l, int to, const db::Error& e) {
     try {
         db::inTransaction(c_, [&] {
             committing = false;
-            b.claimInWrite({}, to, saved_, postedHere_);
+            b.claimInWrite(to, saved_);
             endWith(b, to);
             b.keeping(to);
             b.write(c_);

@@ -13,6 +13,8 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
 
+#include <map>
+
 #include "app/Demo.h"
 #include "app/DemoHelp.h"
 #include "core/ChangePassPanel.h"
@@ -377,6 +379,48 @@ TEST_F(DemoTest, ABranchReceiptIsBanked) {
     EXPECT_EQ(deposits::premiums(db(), g.markers.banklid, number, now.date()).check, deposits::Check::Ok);
     const deposits::Saved saved = deposits::save(db(), w->session, {number, QStringLiteral("First National Bank"), g}, now);
     EXPECT_EQ(saved.refused, deposits::Refusal::None);
+}
+
+// A second set-up of the demo changes nothing on file: a receipt a cashier
+// saved since (its description left empty, as the form offers it) leaves the
+// dates of the receipts before it as they were, and every table as it stood.
+TEST_F(DemoTest, ASecondSetUpChangesNothingOnFile) {
+    auto w = firstLogin(demoOperator("BORELO"));
+    MembersPanel* m = openMember(*w, 1);
+    m->Pages->setCurrentWidget(m->Receipts);
+    auto* r = w->get<ReceiptsPanel>();
+    const qlonglong last = db().query(QStringLiteral("select coalesce(max(tranid), 0) as t from lidkwit")).first().toInt(u"t");
+    r->NewRec->click();
+    r->Payment->setText(m->AllPremie->text());
+    r->SaveRecClick();
+    const db::Result saved = db().query(QStringLiteral("select DESCR from lidkwit where tranid > ?"), {last});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.first().str(u"DESCR"), QString());
+    auto receipts = [&] {
+        QStringList out;
+        for (const db::Row& k : db().query(QStringLiteral("select tranid, KWITNO, LIDNO, Bettot from lidkwit order by tranid")))
+            out << k.str(u"tranid") + QLatin1Char(' ') + k.str(u"KWITNO") + QLatin1Char(' ') + k.str(u"LIDNO") + QLatin1Char(' ') + k.str(u"Bettot");
+        return out;
+    };
+    auto tables = [&] {
+        QStringList names;
+        for (const db::Row& t : db().query(QStringLiteral("select table_name as t from information_schema.tables where table_schema = database() "
+                                                          "and table_type = 'BASE TABLE' order by table_name")))
+            names << QLatin1Char('`') + t.str(u"t") + QLatin1Char('`');
+        std::map<QString, QString> out;
+        for (const db::Row& c : db().query(QStringLiteral("checksum table ") + names.join(QStringLiteral(", ")))) out[c.str(0)] = c.str(1);
+        return out;
+    };
+    const QStringList receiptsBefore = receipts();
+    const auto tablesBefore = tables();
+    ASSERT_FALSE(tablesBefore.empty());
+    app::seedDemo(db(), QStringLiteral("qlm"), folder());
+    EXPECT_EQ(receipts(), receiptsBefore);
+    const auto tablesAfter = tables();
+    for (const auto& [table, sum] : tablesBefore) {
+        auto now = tablesAfter.find(table);
+        EXPECT_TRUE(now != tablesAfter.end() && now->second == sum) << table.toStdString();
+    }
 }
 
 // The README's demo members stand as its table says, and each road it names

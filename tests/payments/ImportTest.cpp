@@ -210,6 +210,23 @@ TEST_P(ImportTest, DebitOrdersPaidUnpaidUnknownAndMalformedLines) {
 // characters: quotes, a backslash, a tab, an accented letter.
 // A member number carrying several policy rows and several debit orders is
 // paid on the first of each by key, whatever order the server reads them in.
+// A line longer than any kind reads is refused on its own and hashed a block
+// at a time: the same file again is the same import, one that differs only
+// at the long line's end is another.
+TEST_P(ImportTest, AFileOfOneLongLineIsKnownByItsBytes) {
+    const QByteArray line(1 << 20, 'x');
+    const Outcome first = run(Kind::Pensioners, rawFile(line + "\r\n"));
+    EXPECT_EQ(first.status, Outcome::Status::Done) << first.message.toStdString();
+    EXPECT_TRUE(lines(first.resultFile).contains(QStringLiteral("Line 1 not read : the line is too long.")))
+        << lines(first.resultFile).join(QLatin1Char('|')).toStdString();
+    const Outcome again = run(Kind::Pensioners, rawFile(line));
+    EXPECT_EQ(again.status, Outcome::Status::Refused);
+    EXPECT_TRUE(again.message.startsWith(QStringLiteral("This file was imported on "))) << again.message.toStdString();
+    const Outcome other = run(Kind::Pensioners, rawFile(line.chopped(1) + "y"));
+    EXPECT_EQ(other.status, Outcome::Status::Done) << other.message.toStdString();
+    EXPECT_EQ(receipts().size(), 0);
+}
+
 TEST_P(ImportTest, AMemberOfSeveralPoliciesAndDebitOrdersIsPaidOnTheFirstOfEach) {
     policy({QStringLiteral("00000900"), 100, QStringLiteral("2024/3/14")});
     policy({QStringLiteral("00000900"), 250, QStringLiteral("2024/1/14")});

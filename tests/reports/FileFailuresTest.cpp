@@ -127,79 +127,106 @@ TEST_F(FileFailuresTest, AFullDiskLeavesNoFileAndTheEarlierOneAsItWas) {
     }
 }
 
-// The parts of a workbook by their unpacked sizes, read from its zip's table.
-std::vector<qint64> partSizes(const QByteArray& zip) {
-    std::vector<qint64> out;
+// The parts of a workbook as its zip's table gives them: name, unpacked size and checksum.
+struct ZipPart {
+    QString name;
+    qint64 size;
+    quint32 crc;
+};
+std::vector<ZipPart> zipParts(const QByteArray& zip) {
+    std::vector<ZipPart> out;
     const auto le = [&](qsizetype at, int n) {
         qint64 v = 0;
         for (int i = n - 1; i >= 0; --i) v = v << 8 | quint8(zip[at + i]);
         return v;
     };
     const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0) return out;
     qsizetype at = le(end + 16, 4);
-    for (int i = 0, n = int(le(end + 10, 2)); i < n; ++i) {
-        out.push_back(le(at + 24, 4));
-        at += 46 + le(at + 28, 2) + le(at + 30, 2) + le(at + 32, 2);
+    for (int i = 0, n = int(le(end + 10, 2)); i < n && at + 46 <= zip.size(); ++i) {
+        const qint64 nameLength = le(at + 28, 2);
+        out.push_back({QString::fromUtf8(zip.mid(at + 46, nameLength)), le(at + 24, 4), quint32(le(at + 16, 4))});
+        at += 46 + nameLength + le(at + 30, 2) + le(at + 32, 2);
     }
     return out;
 }
 
-// A disk that fills while a workbook is made: at every limit between its
-// parts' sizes and its zip's, the workbook goes in place whole or not at all,
-// the earlier one stays, and the summary tells the system's word for it.
+// A workbook holds each part as the whole run made it (the creation time
+// in its properties aside).
+QString notAsMade(const QByteArray& now, const QByteArray& whole) {
+    const std::vector<ZipPart> a = zipParts(now), b = zipParts(whole);
+    if (a.size() != b.size()) return QStringLiteral("%1 parts where the whole one has %2").arg(a.size()).arg(b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].size != b[i].size || (a[i].crc != b[i].crc && a[i].name != QLatin1String("docProps/core.xml")))
+            return QStringLiteral("part %1 (%2 bytes) where the whole one has %3 (%4 bytes)").arg(a[i].name).arg(a[i].size).arg(b[i].name).arg(b[i].size);
+    return {};
+}
+
+// A disk that fills while a workbook is made: at every part's size and one
+// byte short of it (a part cut by its last byte is sound XML), and at its
+// zip's, the workbook goes in place with every part as it was made or not at
+// all, the earlier one stays, and the summary tells the system's word for it.
 TEST_F(FileFailuresTest, AWorkbookCutWhileItIsMadeNeverReplacesTheEarlierOne) {
-    // A week large enough for a sheet that packs smaller than it is.
-    QStringList tuples;
-    db::Params v;
-    for (int i = 0; i < 1500; ++i) {
-        tuples << QStringLiteral("(?, ?, '12 Mokoena-Dlamini street', ?, ?, ?, 'A1', 'Head Office', 'Westpark')");
-        v << QStringLiteral("5%1").arg(i, 7, 10, QLatin1Char('0')) << QStringLiteral("Deceased number %1 of the week").arg(i)
-          << QDateTime(kDay.addDays(-(i % 7)), QTime(8 + i % 9, 0)) << QDateTime(kDay.addDays(-(i % 7) - 1), QTime(9, 0))
-          << kDay.addDays(-(i % 7) - 3);
-    }
-    db().exec(QStringLiteral("insert into funeral (LidNo, DecName, DeathAddress, LowerDate, DateRec, DeathDate, authno, Branch, dectown) values ") +
-                  tuples.join(QStringLiteral(", ")),
-              v);
     auto win = open();
     ReportPanel& p = *win->get<ReportPanel>();
-    for (const Writer& w : writers(db())) {
-        if (!w.file.endsWith(QLatin1String(".xlsx"))) continue;
-        SCOPED_TRACE(w.box);
-        for (const QString& f : onDisk()) QFile::remove(at(f));
-        runAlone(p, w);
-        const QByteArray whole = bytes(w.file);
-        ASSERT_FALSE(office::zipFault(whole).any());
-        std::vector<qint64> limits;
-        qint64 largest = 0;
-        for (qint64 part : partSizes(whole)) {
-            if (part > 1024) limits.push_back(part - 1);
-            largest = std::max(largest, part);
+    // A short week, whose zip is smaller than its theme part, then a week
+    // large enough for a sheet that packs smaller than it is.
+    for (const int added : {0, 1500}) {
+        SCOPED_TRACE(added);
+        QStringList tuples;
+        db::Params v;
+        for (int i = 0; i < added; ++i) {
+            tuples << QStringLiteral("(?, ?, '12 Mokoena-Dlamini street', ?, ?, ?, 'A1', 'Head Office', 'Westpark')");
+            v << QStringLiteral("5%1").arg(i, 7, 10, QLatin1Char('0')) << QStringLiteral("Deceased number %1 of the week").arg(i)
+              << QDateTime(kDay.addDays(-(i % 7)), QTime(8 + i % 9, 0)) << QDateTime(kDay.addDays(-(i % 7) - 1), QTime(9, 0))
+              << kDay.addDays(-(i % 7) - 3);
         }
-        limits.push_back(whole.size() - 1);
-        limits.push_back(whole.size() + 65536);
-        int cut = 0;
-        for (qint64 limit : limits) {
-            SCOPED_TRACE(limit);
+        if (added > 0)
+            db().exec(QStringLiteral("insert into funeral (LidNo, DecName, DeathAddress, LowerDate, DateRec, DeathDate, authno, Branch, dectown) "
+                                     "values ") +
+                          tuples.join(QStringLiteral(", ")),
+                      v);
+        for (const Writer& w : writers(db())) {
+            if (!w.file.endsWith(QLatin1String(".xlsx"))) continue;
+            SCOPED_TRACE(w.box);
             for (const QString& f : onDisk()) QFile::remove(at(f));
-            put(w.file, "earlier");
-            {
-                FileSizeLimit l{rlim_t(limit)};
-                runAlone(p, w);
+            runAlone(p, w);
+            const QByteArray whole = bytes(w.file);
+            ASSERT_FALSE(office::zipFault(whole).any());
+            std::vector<qint64> limits;
+            qint64 largest = 0;
+            for (const ZipPart& part : zipParts(whole)) {
+                limits.push_back(part.size - 1);
+                limits.push_back(part.size);
+                largest = std::max(largest, part.size);
             }
-            const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
-            const QByteArray now = bytes(w.file);
-            if (now == "earlier") {
-                EXPECT_TRUE(p.lastRun().failed) << summary.toStdString();
-                EXPECT_TRUE(summary.contains(QLatin1String("File too large"))) << summary.toStdString();
-                if (summary.contains(QLatin1String("could not be written whole: its part"))) ++cut;
-            } else {
-                EXPECT_FALSE(office::zipFault(now).any()) << summary.toStdString();
-                EXPECT_FALSE(p.lastRun().failed) << summary.toStdString();
+            limits.push_back(whole.size() - 1);
+            limits.push_back(whole.size() + 65536);
+            int cut = 0;
+            for (qint64 limit : limits) {
+                SCOPED_TRACE(limit);
+                for (const QString& f : onDisk()) QFile::remove(at(f));
+                put(w.file, "earlier");
+                {
+                    FileSizeLimit l{rlim_t(limit)};
+                    runAlone(p, w);
+                }
+                const QString summary = p.lastRun().lines.join(QLatin1Char('\n'));
+                const QByteArray now = bytes(w.file);
+                if (now == "earlier") {
+                    EXPECT_TRUE(p.lastRun().failed) << summary.toStdString();
+                    EXPECT_TRUE(summary.contains(QLatin1String("File too large"))) << summary.toStdString();
+                    if (summary.contains(QLatin1String("could not be written whole: its part"))) ++cut;
+                } else {
+                    EXPECT_FALSE(office::zipFault(now).any()) << summary.toStdString();
+                    EXPECT_EQ(notAsMade(now, whole), QString()) << summary.toStdString();
+                    EXPECT_FALSE(p.lastRun().failed) << summary.toStdString();
+                }
             }
-        }
-        // A part larger than the whole zip was cut while it was made, and told.
-        if (largest > whole.size()) {
-            EXPECT_GE(cut, 1);
+            // A part larger than the whole zip was cut while it was made, and told.
+            if (largest > whole.size()) {
+                EXPECT_GE(cut, 1);
+            }
         }
     }
 }

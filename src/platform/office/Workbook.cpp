@@ -74,17 +74,23 @@ QByteArray bytes(const Workbook& book, const QString& name) {
     QString why;
     const xlsx::Api* writer = xlsx::api(&why);
     if (!writer) throw Error(QStringLiteral("The workbook \"%1\" could not be made: %2.").arg(where, why));
-    if (const QString failed = writer->write(book, QFile::encodeName(file.fileName()), where); !failed.isEmpty()) throw Error(failed);
+    std::vector<PartMade> made;
+    if (const QString failed = writer->write(book, QFile::encodeName(file.fileName()), where, made); !failed.isEmpty()) throw Error(failed);
     if (!file.open())
         throw Error(QStringLiteral("The workbook \"%1\" could not be read back: %2").arg(where, file.errorString()));
     QByteArray out = file.readAll();
     if (file.error() != QFileDevice::NoError || out.isEmpty())
         throw Error(QStringLiteral("The workbook \"%1\" could not be read back: %2").arg(where, file.errorString()));
-    // Read back part by part: a part the writer could not make whole leaves
-    // a sound zip around a cut part, which must not replace an earlier file.
-    if (const ZipFault f = zipFault(out); f.any()) {
+    // Read back part by part against the parts as the writer made them: a
+    // part the writer could not make whole leaves a sound zip around a cut
+    // part, which must not replace an earlier file.
+    if (const ZipFault f = zipFault(out, made); f.any()) {
         const QString dir = QFileInfo(file.fileName()).absolutePath();
-        const QString cause = whyNoRoom(dir, 2 * out.size() + (1 << 20));
+        // The system's word on the part's own write, else on one as large now.
+        QString cause;
+        for (const PartMade& m : made)
+            if (cause.isEmpty()) cause = m.failed;
+        if (cause.isEmpty()) cause = whyNoRoom(dir, 2 * out.size() + (1 << 20));
         const QString part = f.part.isEmpty() ? QStringLiteral("it") : QStringLiteral("its part \"%1\"").arg(f.part);
         throw Error(QStringLiteral("The workbook \"%1\" could not be written whole: %2 %3 (its parts are made in \"%4\": %5).")
                         .arg(where, part, f.what, QDir::toNativeSeparators(dir),

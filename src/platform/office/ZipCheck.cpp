@@ -47,9 +47,8 @@ bool wellFormed(const QByteArray& xml) {
     return any && !r.hasError();
 }
 
-}  // namespace
-
-ZipFault zipFault(const QByteArray& zip) {
+// `against`: each part compared with the one made in its place.
+ZipFault readBack(const QByteArray& zip, const std::vector<PartMade>& made, bool against) {
     // The central directory's end: the last 22 bytes, or before a comment.
     qsizetype end = -1;
     for (qsizetype at = zip.size() - 22; at >= 0 && at >= zip.size() - 22 - 0xFFFF; --at) {
@@ -62,6 +61,8 @@ ZipFault zipFault(const QByteArray& zip) {
     const int count = le16(zip, end + 10);
     qsizetype at = qsizetype(le32(zip, end + 16));
     if (count == 0) return {QString(), QStringLiteral("it has no parts")};
+    if (against && size_t(count) != made.size())
+        return {QString(), QStringLiteral("holds %1 parts where the writer made %2").arg(count).arg(made.size())};
     for (int i = 0; i < count; ++i) {
         if (at + 46 > end || le32(zip, at) != 0x02014b50) return {QString(), QStringLiteral("its table of parts is cut short")};
         const int method = le16(zip, at + 10);
@@ -79,8 +80,20 @@ ZipFault zipFault(const QByteArray& zip) {
             return {name, QStringLiteral("does not read back as it was written")};
         if ((name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"))) && !wellFormed(body))
             return {name, QStringLiteral("was cut short while it was made")};
+        if (!against) continue;
+        // The part as the zip holds it is the part the writer made: a part cut
+        // by its last line end is sound XML, yet not what was made.
+        const PartMade& m = made[size_t(i)];
+        if (m.size != qint64(size)) return {name, QStringLiteral("holds %1 of the %2 bytes the writer made").arg(size).arg(m.size)};
+        if (m.crc != crc || !m.failed.isEmpty()) return {name, QStringLiteral("is not what the writer made")};
     }
     return {};
 }
+
+}  // namespace
+
+ZipFault zipFault(const QByteArray& zip) { return readBack(zip, {}, false); }
+
+ZipFault zipFault(const QByteArray& zip, const std::vector<PartMade>& made) { return readBack(zip, made, true); }
 
 }  // namespace office
