@@ -71,13 +71,43 @@ SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::fun
     return SaveHold::Ran::Saved;
 }
 
+SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Values& entered, const QString& what,
+                   const std::function<void(const edits::Values&)>& stood, const std::function<void()>& save) {
+    const edits::Values pressed = h.entries;
+    const bool same = h.key == key;
+    const bool changed = h.hold.held() && (!same || pressed != entered);
+    switch (h.hold.before(w.db(), {}, changed)) {
+    case SaveHold::Next::Save: break;
+    case SaveHold::Next::WasSaved:
+        // What the held press wrote is on file; what was entered since is not.
+        if (same) stood(pressed);
+        if (!changed) return SaveHold::Ran::WasSaved;
+        dialogs::message(held::kLaterKept);
+        return SaveHold::Ran::NotSaved;
+    case SaveHold::Next::StillUnknown: return SaveHold::Ran::NotSaved;
+    }
+    try {
+        save();
+    } catch (const db::Error& e) {
+        if (!e.outcomeUnknown()) throw;
+        h.key = key;
+        h.entries = entered;
+        h.hold.failed(e, what);
+        return SaveHold::Ran::NotSaved;
+    }
+    return SaveHold::Ran::Saved;
+}
+
 Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write) {
     const QStringList heldForm = n.form;
     db::Connection& c = w.db();
-    switch (n.hold.run(c, what, [&] {
-        n.form = form;
-        db::inSave(c, [&] { write(c); });
-    })) {
+    switch (n.hold.run(
+        c, what,
+        [&] {
+            n.form = form;
+            db::inSave(c, [&] { write(c); });
+        },
+        heldForm != form)) {
     case SaveHold::Ran::Saved:
         if (c.savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
         return Added::Saved;
@@ -109,15 +139,21 @@ Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QStr
     edits::Saved saved;
     bool wroteMore = false;
     const QVariant key = e.key;
-    switch (held(w, e.hold, what, [&] {
+    const auto stood = [&](const edits::Values& held) { e.memory.saved(held); };
+    switch (held(w, e.hold, key, entered, what, stood, [&] {
         db::Connection& c = w.db();
-        db::inSave(c, [&] {
-            saved = edits::write(c, e.row, key, entered, e.memory);
-            if (more && (saved.kind == edits::Saved::Written || saved.kind == edits::Saved::Unchanged)) wroteMore = more(c, saved.written);
-        });
+        // A press that comes to write nothing (a clash, the row gone) keeps no key.
+        held::inSaveIfWritten(
+            c,
+            [&] {
+                saved = edits::write(c, e.row, key, entered, e.memory);
+                if (more && (saved.kind == edits::Saved::Written || saved.kind == edits::Saved::Unchanged)) wroteMore = more(c, saved.written);
+                return !saved.written.isEmpty() || wroteMore;
+            },
+            [](bool wrote) { return wrote; });
     })) {
     case SaveHold::Ran::Saved: break;
-    case SaveHold::Ran::WasSaved: e.memory.saved(entered); return Edited::Written;
+    case SaveHold::Ran::WasSaved: return Edited::Written;
     case SaveHold::Ran::NotSaved: return Edited::NotSaved;
     }
     switch (saved.kind) {

@@ -1,5 +1,6 @@
 // Trips: field rules, capture, close with postings, lists and reports.
 #include "fleet/Trips.h"
+
 #include "tombstones/Api.h"
 
 #include <QtCore/QDir>
@@ -9,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shared/Config.h"
+#include "shared/HeldSave.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
 
@@ -295,21 +297,28 @@ AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid) {
     const db::Result r = c.query(QStringLiteral("select canauth, authby, tripcanwho from trip where tranid = ?"), {tranid});
     if (r.empty() || !r.first().isNull(u"tripcanwho") || r.first().str(u"authby").size() >= 3) return AuthResult::NotOpen;
     if (!mayAuthorise(s, r.first().str(u"canauth") == QLatin1String("1"))) return AuthResult::Refused;
-    const quint64 n = db::inSave(c, [&] {
-        return c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
-                                     "and char_length(coalesce(authby, '')) < 3"),
-                      {s.UserName, tranid});
-    });
+    // Refused or found taken meanwhile, the save writes nothing and keeps no key.
+    const quint64 n = held::inSaveIfWritten(
+        c,
+        [&] {
+            return c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
+                                         "and char_length(coalesce(authby, '')) < 3"),
+                          {s.UserName, tranid});
+        },
+        [](quint64 rows) { return rows > 0; });
     return n ? AuthResult::Authorised : AuthResult::NotOpen;
 }
 
 bool cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!workshopOrHeadOffice(s)) return false;
-    return db::inSave(c, [&] {
-               return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
-                                            "and tripcanwho is null"),
-                             {s.UserName, tranid});
-           }) > 0;
+    return held::inSaveIfWritten(
+               c,
+               [&] {
+                   return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
+                                                "and tripcanwho is null"),
+                                 {s.UserName, tranid});
+               },
+               [](quint64 rows) { return rows > 0; }) > 0;
 }
 
 db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found) {

@@ -166,7 +166,7 @@ private:
     };
     std::vector<EditField> editFields_;
     std::array<edits::Memory, EdCount> memories_;
-    std::array<SaveHold, EdCount> holds_;   // an editor's save whose outcome stayed unknown
+    std::array<fleet::EditHold, EdCount> holds_;   // an editor's save whose outcome stayed unknown
     bool recordOpen_ = false;     // the vehicle was read whole
     void buildEditors();
     edits::Row editRow(Editor e) const;
