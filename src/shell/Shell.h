@@ -158,7 +158,7 @@ public:
     struct HeldForm {
         const QWidget* form = nullptr;
         std::function<void()> saved;
-        QString what;
+        QString what = {};
     };
     bool guard(const char* name, const std::function<void()>& handler, const HeldForm& held);
     // The operator's rights as they stand in the users row (by its key): one
