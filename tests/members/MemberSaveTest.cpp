@@ -353,9 +353,13 @@ TEST_F(MemberSaveTest, AHeldSaveKeepsWhatWasEnteredSinceFoundOnFileOrNot) {
                 k.button->click();
                 win->db().faults = nullptr;
                 ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-                if (unknown) EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
-                else EXPECT_TRUE(dialogs.errors[0].startsWith(k.name) && dialogs.errors[0].contains(QLatin1String(" was not saved: the connection to the database was lost")))
-                    << dialogs.errors[0].toStdString();
+                if (unknown) {
+                    EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
+                } else {
+                    EXPECT_TRUE(dialogs.errors[0].startsWith(k.name) &&
+                                dialogs.errors[0].contains(QLatin1String(" was not saved: the connection to the database was lost")))
+                        << dialogs.errors[0].toStdString();
+                }
                 if (since) k.enter();
                 k.button->click();
                 const QString told = dialogs.messages.join(QLatin1Char('\n'));

@@ -66,9 +66,12 @@ inline void heldEditsUnderEachFault(db::Connection& c, ScriptedDialogs& d, const
             e.save()->click();
             c.faults = nullptr;
             EXPECT_EQ(e.stored(), stood ? e.entered(first) : before) << told().toStdString();
-            if (held) EXPECT_TRUE(told().contains(QLatin1String("may have been saved"))) << told().toStdString();
-            else if (stood) EXPECT_FALSE(told().contains(QLatin1String("not saved"))) << told().toStdString();
-            else EXPECT_TRUE(told().contains(QLatin1String("not saved"))) << told().toStdString();
+            const QString said = told();
+            if (held) {
+                EXPECT_TRUE(said.contains(QLatin1String("may have been saved"))) << said.toStdString();
+            } else {
+                EXPECT_EQ(said.contains(QLatin1String("not saved")), !stood) << said.toStdString();
+            }
 
             // The operator types on; a form its save closed is opened again.
             if (!held && !offered(e.save())) e.open();
@@ -79,7 +82,9 @@ inline void heldEditsUnderEachFault(db::Connection& c, ScriptedDialogs& d, const
                 // Found on file: the later entry stays, told, and is not on file yet.
                 EXPECT_TRUE(told().contains(QLatin1String("found on file")) && told().contains(held::kLaterKept)) << told().toStdString();
                 EXPECT_EQ(e.stored(), e.entered(first)) << told().toStdString();
-                if (e.listed) EXPECT_EQ(e.listed(), e.stored());
+                if (e.listed) {
+                    EXPECT_EQ(e.listed(), e.stored());
+                }
                 clear();
                 e.save()->click();
             } else if (f.fault == CommitFault::UnknownNotSent) {
@@ -91,7 +96,9 @@ inline void heldEditsUnderEachFault(db::Connection& c, ScriptedDialogs& d, const
             EXPECT_EQ(e.stored(), e.entered(later)) << told().toStdString();
             EXPECT_FALSE(told().contains(QLatin1String(" is now "))) << told().toStdString();
             EXPECT_TRUE(d.errors.isEmpty()) << told().toStdString();
-            if (e.listed) EXPECT_EQ(e.listed(), e.stored());
+            if (e.listed) {
+                EXPECT_EQ(e.listed(), e.stored());
+            }
 
             // Pressed once more: written once, no clash with this desk's own save.
             if (!offered(e.save())) continue;

@@ -364,7 +364,9 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
         k.press();
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().endsWith(kWasFound)) << dialogs.messages.last().toStdString();
-        if (k.found) EXPECT_EQ(dialogs.messages.last(), k.found(id) + kWasFound);
+        if (k.found) {
+            EXPECT_EQ(dialogs.messages.last(), k.found(id) + kWasFound);
+        }
         EXPECT_TRUE(k.kept());
         EXPECT_EQ(state(k.written, id), QStringLiteral("0"));
         k.press();
