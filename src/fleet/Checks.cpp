@@ -55,47 +55,28 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
     }
 }
 
-SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) {
-    switch (hold.before(w.db())) {
-    case SaveHold::Next::Save: break;
-    case SaveHold::Next::WasSaved: return SaveHold::Ran::WasSaved;
-    case SaveHold::Next::StillUnknown: return SaveHold::Ran::NotSaved;
-    }
-    try {
-        save();
-    } catch (const db::Error& e) {
-        if (!e.outcomeUnknown()) throw;
-        hold.failed(e, what);
-        return SaveHold::Ran::NotSaved;
-    }
-    return SaveHold::Ran::Saved;
-}
+SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) { return hold.run(w.db(), what, save); }
 
 SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Values& entered, const QString& what,
                    const std::function<void(const edits::Values&)>& stood, const std::function<void()>& save) {
     const edits::Values pressed = h.entries;
     const bool same = h.key == key;
     const bool changed = h.hold.held() && (!same || pressed != entered);
-    switch (h.hold.before(w.db(), {}, changed)) {
-    case SaveHold::Next::Save: break;
-    case SaveHold::Next::WasSaved:
-        // What the held press wrote is on file; what was entered since is not.
-        if (same) stood(pressed);
-        if (!changed) return SaveHold::Ran::WasSaved;
-        dialogs::message(held::kLaterKept);
-        return SaveHold::Ran::NotSaved;
-    case SaveHold::Next::StillUnknown: return SaveHold::Ran::NotSaved;
-    }
-    try {
-        save();
-    } catch (const db::Error& e) {
-        if (!e.outcomeUnknown()) throw;
-        h.key = key;
-        h.entries = entered;
-        h.hold.failed(e, what);
-        return SaveHold::Ran::NotSaved;
-    }
-    return SaveHold::Ran::Saved;
+    const SaveHold::Ran ran = h.hold.run(
+        w.db(), what,
+        [&] {
+            // What a hold of this press looks up later.
+            h.key = key;
+            h.entries = entered;
+            save();
+        },
+        changed);
+    if (ran != SaveHold::Ran::WasSaved) return ran;
+    // What the held press wrote is on file; what was entered since is not.
+    if (same) stood(pressed);
+    if (!changed) return SaveHold::Ran::WasSaved;
+    dialogs::message(held::kLaterKept);
+    return SaveHold::Ran::NotSaved;
 }
 
 Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write) {

@@ -75,7 +75,8 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
 // stayed unknown is looked up first, and nothing is saved again unless it is
 // found not on file. When this save's outcome stays unknown (the COMMIT's
 // answer lost and its key not found in time) that is said, naming what the
-// save was about, and its key is held for the next press. Other errors go on.
+// save was about, and its key is held for the next press. Any other failure
+// of the save is told as what was not saved, naming it.
 SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save);
 
 // An editor's save held as above, with the entries of the press it held.

@@ -776,12 +776,13 @@ void VehiclePan::Button236Click() {
 }
 
 void VehiclePan::Button75Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::Registration)) return;
-    CheckBox385->setChecked(false);
-    dt100->setDate(sysinfo::today().addMonths(12));
-    Panel4->show();
-    Panel4->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Registration)) return;
+        CheckBox385->setChecked(false);
+        dt100->setDate(sysinfo::today().addMonths(12));
+        Panel4->show();
+        Panel4->raise();
+    });
 }
 
 void VehiclePan::Button241Click() {
