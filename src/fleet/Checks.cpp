@@ -55,29 +55,40 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
     }
 }
 
-SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) {
-    switch (hold.before(w.db())) {
-    case SaveHold::Next::Save: break;
-    case SaveHold::Next::WasSaved: return SaveHold::Ran::WasSaved;
-    case SaveHold::Next::StillUnknown: return SaveHold::Ran::NotSaved;
-    }
-    try {
-        save();
-    } catch (const db::Error& e) {
-        if (!e.outcomeUnknown()) throw;
-        hold.failed(e, what);
-        return SaveHold::Ran::NotSaved;
-    }
-    return SaveHold::Ran::Saved;
+SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) { return hold.run(w.db(), what, save); }
+
+SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Values& entered, const QString& what,
+                   const std::function<void(const edits::Values&)>& stood, const std::function<void()>& save) {
+    const edits::Values pressed = h.entries;
+    const bool same = h.key == key;
+    const bool changed = h.hold.held() && (!same || pressed != entered);
+    const SaveHold::Ran ran = h.hold.run(
+        w.db(), what,
+        [&] {
+            // What a hold of this press looks up later.
+            h.key = key;
+            h.entries = entered;
+            save();
+        },
+        changed);
+    if (ran != SaveHold::Ran::WasSaved) return ran;
+    // What the held press wrote is on file; what was entered since is not.
+    if (same) stood(pressed);
+    if (!changed) return SaveHold::Ran::WasSaved;
+    dialogs::message(held::kLaterKept);
+    return SaveHold::Ran::NotSaved;
 }
 
 Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write) {
     const QStringList heldForm = n.form;
     db::Connection& c = w.db();
-    switch (n.hold.run(c, what, [&] {
-        n.form = form;
-        db::inSave(c, [&] { write(c); });
-    })) {
+    switch (n.hold.run(
+        c, what,
+        [&] {
+            n.form = form;
+            db::inSave(c, [&] { write(c); });
+        },
+        heldForm != form)) {
     case SaveHold::Ran::Saved:
         if (c.savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
         return Added::Saved;
@@ -109,15 +120,21 @@ Edited saveEdit(Shell& w, RowEditor& e, const edits::Values& entered, const QStr
     edits::Saved saved;
     bool wroteMore = false;
     const QVariant key = e.key;
-    switch (held(w, e.hold, what, [&] {
+    const auto stood = [&](const edits::Values& held) { e.memory.saved(held, held); };
+    switch (held(w, e.hold, key, entered, what, stood, [&] {
         db::Connection& c = w.db();
-        db::inSave(c, [&] {
-            saved = edits::write(c, e.row, key, entered, e.memory);
-            if (more && (saved.kind == edits::Saved::Written || saved.kind == edits::Saved::Unchanged)) wroteMore = more(c, saved.written);
-        });
+        // A press that comes to write nothing (a clash, the row gone) keeps no key.
+        held::inSaveIfWritten(
+            c,
+            [&] {
+                saved = edits::write(c, e.row, key, entered, e.memory);
+                if (more && (saved.kind == edits::Saved::Written || saved.kind == edits::Saved::Unchanged)) wroteMore = more(c, saved.written);
+                return !saved.written.isEmpty() || wroteMore;
+            },
+            [](bool wrote) { return wrote; });
     })) {
     case SaveHold::Ran::Saved: break;
-    case SaveHold::Ran::WasSaved: e.memory.saved(entered, entered); return Edited::Written;
+    case SaveHold::Ran::WasSaved: return Edited::Written;
     case SaveHold::Ran::NotSaved: return Edited::NotSaved;
     }
     switch (saved.kind) {

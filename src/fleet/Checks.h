@@ -75,8 +75,24 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
 // stayed unknown is looked up first, and nothing is saved again unless it is
 // found not on file. When this save's outcome stays unknown (the COMMIT's
 // answer lost and its key not found in time) that is said, naming what the
-// save was about, and its key is held for the next press. Other errors go on.
+// save was about, and its key is held for the next press. Any other failure
+// of the save is told as what was not saved, naming it.
 SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save);
+
+// An editor's save held as above, with the entries of the press it held.
+struct EditHold {
+    SaveHold hold;
+    QVariant key;            // the record the held press saved
+    edits::Values entries;   // as the held press sent them
+};
+// `held` for an editor's Save of `entered` into the record `key`. Found on
+// file, the held press's entries are what the row holds: `stood` gets them
+// (the editor's memory takes them; not when another record is open now) and WasSaved is returned when the form still holds them;
+// entries changed since stay on the form for the next press, which writes
+// them: that is told and NotSaved returned. Not on file with entries changed
+// since, the operator is told what this press saves.
+SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Values& entered, const QString& what,
+                   const std::function<void(const edits::Values& held)>& stood, const std::function<void()>& save);
 
 // A press that adds rows (a fine, an event, a booking, a document): its
 // writes in one keyed save, held by its panel when the outcome stays unknown,
@@ -101,7 +117,7 @@ struct RowEditor {
     edits::Row row;
     QVariant key;            // invalid: none open
     edits::Memory memory;
-    SaveHold hold;
+    EditHold hold;
     // The form was filled from `r` and reads `form` right after.
     void opened(const QVariant& k, const db::Row& r, const edits::Values& form);
     void close();

@@ -634,7 +634,9 @@ void TripAuth::Button104Click() {
             Panel60->hide();
             refreshLists(QStringLiteral("Trip %1 is saved").arg(id));
         };
-        switch (fleet::held(w, hold_, QStringLiteral("Trip %1").arg(id),
+        const edits::Values entered = tr::values(f, tr::workshopOrHeadOffice(w.session));
+        const auto stood = [&](const edits::Values& held) { filled_.saved(held); };
+        switch (fleet::held(w, edited_, id, entered, QStringLiteral("Trip %1").arg(id), stood,
                             [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>(), &filled_); })) {
         case SaveHold::Ran::Saved: break;
         case SaveHold::Ran::WasSaved: return wasSaved();
@@ -655,7 +657,7 @@ void TripAuth::Button104Click() {
                 return;
             }
             const tr::Readings agreed = r.onFile;
-            switch (fleet::held(w, hold_, QStringLiteral("The correction of trip %1").arg(id),
+            switch (fleet::held(w, edited_, id, entered, QStringLiteral("The correction of trip %1").arg(id), stood,
                                 [&] { r = tr::save(w.db(), w.session, id, f, funerals, agreed, w.get<TombstonesApi>(), &filled_); })) {
             case SaveHold::Ran::Saved: break;
             case SaveHold::Ran::WasSaved: return wasSaved();
@@ -694,7 +696,7 @@ void TripAuth::Button104Click() {
             break;
         case tr::SaveResult::Saved: case tr::SaveResult::Closed: case tr::SaveResult::Corrected: break;
         }
-        filled_.saved(tr::values(f, tr::workshopOrHeadOffice(w.session)), r.now);
+        filled_.saved(entered, r.now);
         const QString what = r.result == tr::SaveResult::Closed      ? QStringLiteral("Trip %1 is closed").arg(id)
                              : r.result == tr::SaveResult::Corrected ? QStringLiteral("Trip %1 is corrected").arg(id)
                                                                      : QStringLiteral("Trip %1 is saved").arg(id);
@@ -766,8 +768,8 @@ void TripAuth::Button113Click() {
         setRedLine(QStringLiteral("No stored trip is open on the form: pick the trip from the list again."));
         return;
     }
-    db::Connection& c = w.db();
-    switch (db::inSave(c, [&] { return tr::authorise(c, w.session, Label1373); })) {
+    // The trip is read and the right asked before its keyed save: a refusal writes no key.
+    switch (tr::authorise(w.db(), w.session, Label1373)) {
     case tr::AuthResult::Refused:
         setRedLine(QStringLiteral("You may not authorise this trip (rights 130 or 140)."));
         return;
@@ -790,8 +792,7 @@ void TripAuth::CheckBox505Click() {
         ui::setColor(Label2399, "black");
         return;
     }
-    db::Connection& c = w.db();
-    if (Label1373 <= 0 || !db::inSave(c, [&] { return tr::cancel(c, w.session, Label1373); })) {
+    if (Label1373 <= 0 || !tr::cancel(w.db(), w.session, Label1373)) {
         CheckBox505->setChecked(false);
         setRedLine(QStringLiteral("Only a stored trip not cancelled yet can be cancelled."));
         return;

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "fleet/Checks.h"
 #include "shared/Edits.h"
 #include "shared/SaveHold.h"
 
@@ -108,7 +109,8 @@ public:
 
 private:
     Shell& w;
-    SaveHold hold_;   // a trip save whose outcome stayed unknown
+    SaveHold hold_;   // a new trip's save whose outcome stayed unknown
+    fleet::EditHold edited_;   // the same for a stored trip's save
     edits::Memory filled_;   // what the form was filled from for the trip on show
     bool tagRed_ = false;
     void buildForm();

@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/Ui.h"
 #include "shared/Config.h"
+#include "shared/HeldSave.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
 
@@ -303,23 +304,30 @@ AuthResult authorise(db::Connection& c, const Session& s, qlonglong tranid) {
     const db::Result r = c.query(QStringLiteral("select canauth, authby, tripcanwho from trip where tranid = ?"), {tranid});
     if (r.empty() || !r.first().isNull(u"tripcanwho") || r.first().str(u"authby").size() >= 3) return AuthResult::NotOpen;
     if (!mayAuthorise(s, r.first().str(u"canauth") == QLatin1String("1"))) return AuthResult::Refused;
-    const quint64 n = db::inSave(c, [&] {
-        const db::NotAnEditor step(db::noteditor::StatusStep);
-        return c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
-                                     "and char_length(coalesce(authby, '')) < 3"),
-                      {s.UserName, tranid});
-    });
+    // Refused or found taken meanwhile, the save writes nothing and keeps no key.
+    const quint64 n = held::inSaveIfWritten(
+        c,
+        [&] {
+            const db::NotAnEditor step(db::noteditor::StatusStep);
+            return c.exec(QStringLiteral("update trip set authby = ?, authdate = current_timestamp where tranid = ? and tripcanwho is null "
+                                         "and char_length(coalesce(authby, '')) < 3"),
+                          {s.UserName, tranid});
+        },
+        [](quint64 rows) { return rows > 0; });
     return n ? AuthResult::Authorised : AuthResult::NotOpen;
 }
 
 bool cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!workshopOrHeadOffice(s)) return false;
-    return db::inSave(c, [&] {
-               const db::NotAnEditor step(db::noteditor::StatusStep);
-               return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
-                                            "and tripcanwho is null"),
-                             {s.UserName, tranid});
-           }) > 0;
+    return held::inSaveIfWritten(
+               c,
+               [&] {
+                   const db::NotAnEditor step(db::noteditor::StatusStep);
+                   return c.exec(QStringLiteral("update trip set tripcanwho = ?, tripcan = 'Y', tripcanwhen = current_timestamp where tranid = ? "
+                                                "and tripcanwho is null"),
+                                 {s.UserName, tranid});
+               },
+               [](quint64 rows) { return rows > 0; }) > 0;
 }
 
 db::Row tripRow(db::Connection& c, qlonglong tranid, bool* found) {

@@ -400,18 +400,19 @@ void VehiclePan::putCare(const db::Row* r) {
 // --- battery ---
 
 void VehiclePan::Button252Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::CheckBattery)) return;
-    Panel106->show();
-    Panel106->raise();
-    for (QLineEdit* e : {Edit450, Edit486, Edit490, Edit538, Edit539, Edit666}) e->clear();
-    for (QComboBox* c : hydro) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
-    ComboBox214->setCurrentIndex(-1);
-    ComboBox214->setEditText(QString());
-    dt108->setDate(sysinfo::today().addMonths(12));
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckBattery)) return;
+        Panel106->show();
+        Panel106->raise();
+        for (QLineEdit* e : {Edit450, Edit486, Edit490, Edit538, Edit539, Edit666}) e->clear();
+        for (QComboBox* c : hydro) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
+        ComboBox214->setCurrentIndex(-1);
+        ComboBox214->setEditText(QString());
+        dt108->setDate(sysinfo::today().addMonths(12));
+    });
 }
 
 void VehiclePan::Button251Click() {
@@ -667,16 +668,17 @@ void VehiclePan::Button74Click() {
 }
 
 void VehiclePan::Button246Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::CheckTyre)) return;
-    Panel105->show();
-    Panel105->raise();
-    ComboBox119->setCurrentIndex(-1);
-    ComboBox119->setEditText(QString());
-    Edit487->clear();
-    DateTimePicker29->setDate(sysinfo::today());
-    CheckBox25->setChecked(false);
-    for (QLineEdit* e : {Edit667, Edit668, Edit669}) e->clear();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::CheckTyre)) return;
+        Panel105->show();
+        Panel105->raise();
+        ComboBox119->setCurrentIndex(-1);
+        ComboBox119->setEditText(QString());
+        Edit487->clear();
+        DateTimePicker29->setDate(sysinfo::today());
+        CheckBox25->setChecked(false);
+        for (QLineEdit* e : {Edit667, Edit668, Edit669}) e->clear();
+    });
 }
 
 void VehiclePan::Button249Click() {
@@ -907,35 +909,36 @@ void VehiclePan::Button232Click() {
 }
 
 void VehiclePan::Button245Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::Service)) return;
-    if (FinWarKm->text().isEmpty()) FinWarKm->setText(QStringLiteral("0"));
-    if (Edit453->text().isEmpty()) Edit453->setText(QStringLiteral("0"));
-    Label2362->clear();
-    if (ComboBox120->currentText() == QLatin1String("Warrantee")) {
-        const auto km = frules::whole(Edit453->text()), limit = frules::whole(FinWarKm->text());
-        if (!km || !limit) {
-            dialogs::message(QStringLiteral("\"Vehicle Km\" and \"Warrantee KM\" must be whole numbers."));
-            return;
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Service)) return;
+        if (FinWarKm->text().isEmpty()) FinWarKm->setText(QStringLiteral("0"));
+        if (Edit453->text().isEmpty()) Edit453->setText(QStringLiteral("0"));
+        Label2362->clear();
+        if (ComboBox120->currentText() == QLatin1String("Warrantee")) {
+            const auto km = frules::whole(Edit453->text()), limit = frules::whole(FinWarKm->text());
+            if (!km || !limit) {
+                dialogs::message(QStringLiteral("\"Vehicle Km\" and \"Warrantee KM\" must be whole numbers."));
+                return;
+            }
+            if (*km >= *limit) {
+                ui::setRed(Label1724);
+                return;
+            }
         }
-        if (*km >= *limit) {
-            ui::setRed(Label1724);
-            return;
-        }
-    }
-    ui::setColor(Label1724, "black");
-    Panel5->show();
-    Panel5->raise();
-    Label2380->hide();
-    Edit671->hide();
-    Edit671->clear();
-    CheckBox504->setChecked(false);
-    Edit543->clear();
-    Edit544->clear();
-    DateTimePicker28->setDate(sysinfo::today());
-    Memo1->clear();
-    Memo21->clear();
-    ServMsg->clear();
+        ui::setColor(Label1724, "black");
+        Panel5->show();
+        Panel5->raise();
+        Label2380->hide();
+        Edit671->hide();
+        Edit671->clear();
+        CheckBox504->setChecked(false);
+        Edit543->clear();
+        Edit544->clear();
+        DateTimePicker28->setDate(sysinfo::today());
+        Memo1->clear();
+        Memo21->clear();
+        ServMsg->clear();
+    });
 }
 
 void VehiclePan::combobox120Change() {
@@ -1084,12 +1087,13 @@ void VehiclePan::CheckBox503Click() {
 }
 
 void VehiclePan::Button258Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
-    Label2366->clear();
-    unitReplace_.close();
-    Panel109->show();
-    Panel109->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::NetstarBattery)) return;
+        Label2366->clear();
+        unitReplace_.close();
+        Panel109->show();
+        Panel109->raise();
+    });
 }
 
 void VehiclePan::Button260Click() {

@@ -169,6 +169,14 @@ void VehiclePan::remembered(const edits::Values& entered, const edits::Values& n
             }
 }
 
+void VehiclePan::remembered(Editor e, const edits::Values& held) {
+    // A held press found on file: the fields it changed are on the row as it sent them.
+    edits::Values changed;
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (it.value() != memories_[e].loaded.value(it.key())) changed.insert(it.key(), it.value());
+    remembered(changed, changed);
+}
+
 void VehiclePan::wrote(const edits::Values& row) {
     for (const EditField& f : editFields_) {
         const QString column = QString::fromLatin1(f.column);
@@ -226,9 +234,11 @@ bool VehiclePan::saveEditor(Editor e, const QString& button, const std::function
     edits::Memory& m = memories_[e];
     const QString what = editorName(e);
     fleet::VehicleEdited r;
-    switch (fleet::held(w, holds_[e], what, [&] { r = fleet::editVehicle(w.db(), key(), editRow(e), entered, m, derived); })) {
+    // A held press found on file: its entries are what the row holds, in every editor that shows them.
+    const auto stood = [&](const edits::Values& held) { remembered(e, held); };
+    switch (fleet::held(w, holds_[e], key(), entered, what, stood,
+                        [&] { r = fleet::editVehicle(w.db(), key(), editRow(e), entered, m, derived); })) {
     case SaveHold::Ran::NotSaved: return false;
-    // An earlier press found on file: the next one finds its fields as entered.
     case SaveHold::Ran::WasSaved: return true;
     case SaveHold::Ran::Saved: break;
     }

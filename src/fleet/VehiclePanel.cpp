@@ -489,7 +489,16 @@ void VehiclePan::NewVehSaveClick() {
         // A sale is never undone by Save.
         if (!NewSold->isChecked()) entered.insert(QStringLiteral("vehsold"), m.loaded.value(QStringLiteral("vehsold")));
         fleet::Saved s;
-        const SaveHold::Ran ran = fleet::held(w, holds_[EdHeader], editorName(EdHeader), [&] {
+        // A held press found on file: the record and the list take the vehicle as it left it.
+        const auto stood = [&](const edits::Values& held) {
+            remembered(EdHeader, held);
+            loadedReg = held.value(QStringLiteral("regnr"));
+            loadedNextserv = held.value(QStringLiteral("nextserv"));
+            static const std::pair<const char*, int> listed[] = {{"regnr", 0}, {"available", 2}, {"funeral", 3}, {"type", 4}, {"description", 5}};
+            if (VehRow > 0 && VehRow < VehGrid->rowCount())
+                for (const auto& [column, c] : listed) VehGrid->setCell(c, VehRow, held.value(QString::fromLatin1(column)));
+        };
+        const SaveHold::Ran ran = fleet::held(w, holds_[EdHeader], key(), entered, editorName(EdHeader), stood, [&] {
             s = fleet::saveExisting(w.db(), w.session, key(), loadedReg, editRow(EdHeader), entered, m);
         });
         if (ran == SaveHold::Ran::NotSaved) return;
@@ -768,12 +777,13 @@ void VehiclePan::Button236Click() {
 }
 
 void VehiclePan::Button75Click() {
-    w.session.touch();
-    if (!fleet::allowed(w, fleet::rights::Registration)) return;
-    CheckBox385->setChecked(false);
-    dt100->setDate(sysinfo::today().addMonths(12));
-    Panel4->show();
-    Panel4->raise();
+    w.guard(__PRETTY_FUNCTION__, [&] {
+        if (!fleet::allowed(w, fleet::rights::Registration)) return;
+        CheckBox385->setChecked(false);
+        dt100->setDate(sysinfo::today().addMonths(12));
+        Panel4->show();
+        Panel4->raise();
+    });
 }
 
 void VehiclePan::Button241Click() {

@@ -166,7 +166,7 @@ private:
     };
     std::vector<EditField> editFields_;
     std::array<edits::Memory, EdCount> memories_;
-    std::array<SaveHold, EdCount> holds_;   // an editor's save whose outcome stayed unknown
+    std::array<fleet::EditHold, EdCount> holds_;   // an editor's save whose outcome stayed unknown
     bool recordOpen_ = false;     // the vehicle was read whole
     void buildEditors();
     edits::Row editRow(Editor e) const;
@@ -175,6 +175,7 @@ private:
     // After a save stood: the fields the operator changed, as entered and as
     // the row reads them back (Saved::now), in every editor showing them.
     void remembered(const edits::Values& entered, const edits::Values& now);
+    void remembered(Editor e, const edits::Values& held);
     void setRecordOpen(bool open);
     void updateWriters();
     // Why the record is not open to be written (`tabs`: by a tab), empty when it is.

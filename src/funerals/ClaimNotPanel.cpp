@@ -110,7 +110,7 @@ ClaimNot::ClaimNot(Shell& shell) : QFrame(shell.client), w(shell) {
         w.guard("SaveNotClick", [this] { SaveNotClick(); }, {this, [this] {
                     w.closePanel(this);
                     if (auto* list = w.built<ClaimNotif>(); list && !list->isHidden()) ClaimNotification1Click();
-                }});
+                }, QStringLiteral("The claim notification")});
     });
     ui::onClick(CloseNot, run("CloseNotClick", &ClaimNot::CloseNotClick));
     connect(ComboBox260, &QComboBox::activated, this, run("ComboBox260Change", &ClaimNot::ComboBox260Change));

@@ -120,7 +120,7 @@ RepatClaimPan::RepatClaimPan(Shell& shell) : QFrame(shell.client), w(shell) {
         w.guard("SaveRepatClick", [this] { SaveRepatClick(); }, {this, [this] {
                     w.closePanel(this);
                     if (auto* m = w.get<MembersApi>()) m->setClaimsLoaded(false);
-                }});
+                }, QStringLiteral("The repatriation claim")});
     });
     ui::onClick(CanRepatClaim, run("CanRepatClaimClick", &RepatClaimPan::CanRepatClaimClick));
     hide();

@@ -172,7 +172,7 @@ void AlertsPanel::AddCommAlerClick() {
             return;
         }
         m.Panel43->hide();
-    }, {m.Panel43, [&] { m.Panel43->hide(); }});
+    }, {m.Panel43, [&] { m.Panel43->hide(); }, QStringLiteral("The comment on %1").arg(Label1256->text())});
 }
 
 void AlertsPanel::CanCommAlerClick() {

@@ -376,7 +376,8 @@ void MembersPanel::SaveDepenClick() {
                 saving_ = false;
                 throw;
             }
-            w.reportSince(e, mark, QStringLiteral("The dependant is saved, but the list was not read again"));
+            if (!w.savedSince(mark)) w.report(db::explainSave(e, QStringLiteral("The dependant")));
+            else w.reportSince(e, mark, QStringLiteral("The dependant is saved, but the list was not read again"));
         }
         saving_ = false;
     }, {NewDepen, [&] {

@@ -80,7 +80,7 @@ void NotesTab::BitBtn3Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString member = m.CurrentMem->text(), typed = NewDes->text();
         // A note whose save stayed unknown is looked up before one is added.
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), {}, member != heldLidno_ || typed != heldText_)) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:
@@ -106,7 +106,7 @@ void NotesTab::BitBtn3Click() {
         else dialogs::message(notes::resultText(r));
         list();
         m.NotesLoaded = true;
-    });
+    }, {nullptr, {}, QStringLiteral("The note \"%1\"").arg(NewDes->text())});
 }
 
 void NotesTab::BitBtn6Click() {

@@ -12,6 +12,13 @@ namespace held {
 // after its press: they stay on the form for the next press.
 inline const QString kLaterKept = QStringLiteral("Your later changes are kept: press again to save them.");
 
+// Told when a held save was found not on file and the form was changed
+// since its press: the earlier entries are not on file, the press saves the
+// form as it is now (`what` names the held save, as it was told).
+inline QString notOnFile(const QString& what) {
+    return what + QStringLiteral(" was not saved: it was looked up and is not on file, so this press saves the entries as they are now.");
+}
+
 // db::inSave for a save that may find nothing to write (a conflict, its row
 // gone, no part in it): then it rolls back, its key with it, so that a
 // look-up of the key after a lost answer never reads as saved. `wrote`

@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
+#include "shared/HeldSave.h"
 
 namespace {
 QString named(const QStringList& files) {
@@ -32,7 +33,7 @@ void SaveHold::failed(const db::Error& e, const QString& what, const QStringList
                    kept + QStringLiteral("\nDetails: ") + e.message());
 }
 
-SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(const QString& key)>& found) {
+SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(const QString& key)>& found, bool changedSince) {
     if (key_.isEmpty()) return Next::Save;
     const std::optional<bool> saved = db::SaveKey::lookUp(c, key_);
     if (!saved) {
@@ -53,6 +54,8 @@ SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(c
         if (!left.isEmpty())
             dialogs::error(what + QStringLiteral(" was not saved, and these files written for it could not be removed: ") + named(left) +
                            QStringLiteral(". It is saved again now."));
+        // The operator was told it may have been saved: what this press saves instead is said.
+        if (changedSince) dialogs::message(held::notOnFile(what));
         return Next::Save;
     }
     if (found)
@@ -61,8 +64,8 @@ SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(c
     return Next::WasSaved;
 }
 
-SaveHold::Ran SaveHold::run(db::Connection& c, const QString& what, const std::function<void()>& save) {
-    switch (before(c)) {
+SaveHold::Ran SaveHold::run(db::Connection& c, const QString& what, const std::function<void()>& save, bool changedSince) {
+    switch (before(c, {}, changedSince)) {
     case Next::Save: break;
     case Next::WasSaved: return Ran::WasSaved;
     case Next::StillUnknown: return Ran::NotSaved;

@@ -25,14 +25,16 @@ public:
     // to have been written; WasSaved when it was, StillUnknown while the
     // server cannot say (the operator is told either way; nothing is saved).
     // `found`, when given, names what the held save left on file from its key
-    // (its new number), told in place of what().
-    Next before(db::Connection& c, const std::function<QString(const QString& key)>& found = {});
+    // (its new number), told in place of what(). `changedSince`: the form
+    // no longer holds the held press's entries; a held save not on file is
+    // then told as not saved, and this press as saving the entries as they are.
+    Next before(db::Connection& c, const std::function<QString(const QString& key)>& found = {}, bool changedSince = false);
     bool held() const { return !key_.isEmpty(); }
     // Both around one save: the held one looked up first, then `save` run and
     // a database failure told. Saved when it ran and stood; WasSaved when the
     // held one was found on file; NotSaved otherwise (told either way).
     enum class Ran { Saved, WasSaved, NotSaved };
-    Ran run(db::Connection& c, const QString& what, const std::function<void()>& save);
+    Ran run(db::Connection& c, const QString& what, const std::function<void()>& save, bool changedSince = false);
     const QString& what() const { return what_; }
 
 private:

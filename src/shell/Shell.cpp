@@ -149,6 +149,11 @@ bool Shell::guard(const char* name, const std::function<void()>& handler, const 
                    e.message());
             return false;
         }
+        // Nothing of the handler stood: the operator reads what was not saved.
+        if (outermost && !held.what.isEmpty() && afterSave_.isEmpty() && !savedInHandler()) {
+            report(db::explainSave(e, held.what));
+            return false;
+        }
         reportError(e);
     } catch (const files::FileError& e) {
         reportError(e);
@@ -167,7 +172,11 @@ Shell::Held Shell::heldSave(const char* name, const HeldForm& form, bool& laterK
     }
     const QStringList entries = std::move(held->second.entries);
     heldSaves_.erase(held);
-    if (!*saved) return Held::None;   // not on file: the press runs
+    if (!*saved) {
+        // Not on file: the press runs, with what the form holds now.
+        if (form.form && ui::entries(form.form) != entries) dialogs::message(held::notOnFile(QStringLiteral("The earlier save of this button")));
+        return Held::None;
+    }
     // Entries made since the held press are not that save's: they stay.
     laterKept = form.form && ui::entries(form.form) != entries;
     dialogs::message(QStringLiteral("The earlier save of this button was saved: it was looked up and found on file. Nothing was saved again") +

@@ -151,10 +151,14 @@ public:
     // found on file at the next press is a save that stood: with the form's
     // entries as the held press left them, `saved` runs in place of the
     // handler; changed since, they stay on the form for the next press and
-    // the operator is told so.
+    // the operator is told so. Not on file with the entries changed since,
+    // the operator is told what the press saves now. `what` names what the
+    // handler saves ("The comment"): a failure before a save stood is told
+    // as it not saved.
     struct HeldForm {
         const QWidget* form = nullptr;
         std::function<void()> saved;
+        QString what = {};
     };
     bool guard(const char* name, const std::function<void()>& handler, const HeldForm& held);
     // The operator's rights and branch lock as they stand in the users row (by

@@ -18,10 +18,11 @@ public:
         return it != holds_.end() && it->second.held();
     }
     // SaveHold::before for the task's hold; a settled hold goes.
-    SaveHold::Next before(db::Connection& c, const QString& task, const std::function<QString(const QString& key)>& found = {}) {
+    SaveHold::Next before(db::Connection& c, const QString& task, const std::function<QString(const QString& key)>& found = {},
+                          bool changedSince = false) {
         const auto it = holds_.find(task.trimmed());
         if (it == holds_.end()) return SaveHold::Next::Save;
-        const SaveHold::Next next = it->second.before(c, found);
+        const SaveHold::Next next = it->second.before(c, found, changedSince);
         if (!it->second.held()) holds_.erase(it);
         return next;
     }

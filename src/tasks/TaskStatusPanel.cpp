@@ -286,7 +286,7 @@ void TaskStatusPanel::Button167Click() {
         };
         // A Save whose outcome stayed unknown is looked up before anything is written again.
         const HeldSave held = held_[openId];
-        switch (holds_.before(w.db(), openId)) {
+        switch (holds_.before(w.db(), openId, {}, fields() != held.now)) {
         case SaveHold::Next::Save: held_.erase(openId); break;
         case SaveHold::Next::WasSaved: {
             held_.erase(openId);
@@ -342,7 +342,7 @@ void TaskStatusPanel::Button167Click() {
         } catch (const db::Error& e) {
             if (e.outcomeUnknown()) {
                 held_[openId] = {in.loaded, in.now};
-                holds_.of(openId).failed(e, QStringLiteral("The save of task %1").arg(openId));
+                holds_.of(openId).failed(e, QStringLiteral("Task %1's status").arg(openId));
             }
             ui::tell(Label2999, db::explainSave(e, QStringLiteral("The task")), false);
             return;

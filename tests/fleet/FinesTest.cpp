@@ -114,5 +114,31 @@ TEST_F(FinesTest, TheDemosDriversAreTheOnesTheDriverListsOffer) {
     EXPECT_EQ(f->sg200->cell(0, 1), QStringLiteral("Speeding"));
 }
 
+// A fine held by a lost answer and not on file at the next press, with the
+// points changed since: the press says the earlier fine was not saved and
+// saves the one on the form, once.
+TEST_F(FinesTest, AHeldFineNotOnFileIsToldAndTheFormSavedOnce) {
+    open();
+    db().exec(QStringLiteral("update users set driver = 'Y'"));
+    auto* f = win->get<FinesPanel>();
+    f->Drivers1Click();
+    pick(f->ComboBox154, QStringLiteral("John Smith"));
+    f->ComboBox155->setEditText(QStringLiteral("Speeding"));
+    f->Edit558->setText(QStringLiteral("3"));
+    injectCommitFault(win->db(), CommitFault::UnknownNotSent);
+    f->Button362->click();
+    win->db().faults = nullptr;
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("The fine may have been saved"))) << dialogs.errors[0].toStdString();
+    f->Edit558->setText(QStringLiteral("4"));
+    dialogs.messages.clear();
+    f->Button362->click();
+    EXPECT_EQ(dialogs.messages.value(0),
+              QStringLiteral("The fine was not saved: it was looked up and is not on file, so this press saves the entries as they are now."));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fines")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from fines where whatpoint = '4'")), 1);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "platform/db/Db.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "support/OneDesk.h"
+#include "support/HeldEdits.h"
 #include "support/TwoDesks.h"
 
 using namespace testing_hvx;
@@ -252,6 +253,25 @@ TEST_F(FleetEditsTest, ALoneDeskSavingAgainMeetsNoClashAndWritesNoUntouchedField
                         [raw, &e](qlonglong) { return e.b ? raw(e.b->column) : QString(); }});
     }
     onedesk::run(dialogs, *win, rows);
+}
+
+// Each editor's Save under each fault at its COMMIT, its field typed over
+// before the next press: nothing typed is lost or written twice, and a held
+// save is told as it was found.
+TEST_F(FleetEditsTest, EachEditorKeepsWhatWasTypedAfterAHeldSave) {
+    open(headOffice());
+    std::vector<HeldEdit> rows;
+    for (const Editor& e : all()) {
+        // The n-th value of the field, a number where it holds one.
+        const auto typed = [&e](int n) {
+            bool number = false;
+            const int v = e.a.mine.toInt(&number);
+            return number ? QString::number(v + n) : QStringLiteral("%1 %2").arg(e.a.mine).arg(n);
+        };
+        rows.push_back({e.name, [this, &e] { e.open(*this, *win); }, [this, &e, typed](int n) { e.a.set(*win, typed(n)); }, typed,
+                        [this, &e] { return value(e, e.a.column); }, [this, &e] { return e.save(*win); }});
+    }
+    heldEditsUnderEachFault(win->db(), dialogs, rows);
 }
 
 // A screen that no longer shows its record whole saves nothing of it.

@@ -516,14 +516,25 @@ TEST_F(TripTest, AuthorisingFollowsRights130And140AtTheClick) {
         EXPECT_EQ(t->Button104->isEnabled(), c.may);
         EXPECT_EQ(!t->Button113->isHidden(), c.may);
         if (!c.may) continue;
-        // Taken away after the trip was shown: the click asks again.
+        // Taken away after the trip was shown: the click asks again. A
+        // refused press writes nothing, not even its save key.
+        const QString keys = QStringLiteral("select count(*) from savekeys");
         const int right = c.outOfArea ? tr::kExMunRight : tr::kAuthRight;
         storeRights(win->session.userId, {right}, false);
-        t->Button113Click();
+        const qlonglong before = count(keys);
+        t->Button113->click();
         EXPECT_EQ(trip(id, QStringLiteral("coalesce(authby, '-')")), QStringLiteral("-"));
+        EXPECT_EQ(count(keys), before);
         storeRights(win->session.userId, {right}, true);
-        t->Button113Click();
+        // Authorised at another desk after it was shown: refused, no key either.
+        db().exec(QStringLiteral("update trip set authby = 'Other Desk' where tranid = ?"), {id});
+        t->Button113->click();
+        EXPECT_EQ(t->Label1777->text(), QStringLiteral("Trip %1 is cancelled or authorised already.").arg(id));
+        EXPECT_EQ(count(keys), before);
+        db().exec(QStringLiteral("update trip set authby = null where tranid = ?"), {id});
+        t->Button113->click();
         EXPECT_EQ(trip(id, QStringLiteral("authby")), QStringLiteral("John Smith"));
+        EXPECT_EQ(count(keys), before + 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "FleetFixture.h"
+#include "support/HeldEdits.h"
 #include "support/TwoDesks.h"
 
 namespace testing_hvx {
@@ -151,6 +152,36 @@ TEST_F(VehicleEditsTest, EachEditorKeepsWhatAnotherDeskSaved) {
     std::vector<twodesks::Editor> rows;
     for (const Editor& e : editors()) rows.push_back({e.name, given, field(e, e.a, true), field(e, e.b, false)});
     twodesks::run({dialogs, *win, b}, rows);
+}
+
+// Each editor's Save under each fault at its COMMIT, its field typed over
+// before the next press: nothing typed is lost or written twice, and the
+// list shows the vehicle as it is on file.
+TEST_F(VehicleEditsTest, EachEditorKeepsWhatWasTypedAfterAHeldSave) {
+    open();
+    std::vector<HeldEdit> rows;
+    int vehicles = 0;
+    for (const Editor& e : editors()) {
+        const QString reg = QStringLiteral("HLD %1").arg(++vehicles);
+        givenVehicle(reg, QStringLiteral("Borelo"), QStringLiteral("tyreordam = '4'"));
+        const auto listed = [this, reg] {
+            for (int r = 1; r < p->VehGrid->rowCount(); ++r)
+                if (p->VehGrid->cell(0, r) == reg) return p->VehGrid->cell(5, r);
+            return QStringLiteral("<not listed>");
+        };
+        rows.push_back({e.name,
+                        [this, e, reg] {
+                            openOn(*p, reg);
+                            e.show(*p);
+                        },
+                        [this, e](int n) {
+                            e.show(*p);
+                            e.a.enter(*p, n);
+                        },
+                        e.a.stored, [this, e, reg] { return col(reg, QLatin1String(e.a.column)); }, [this, e] { return (p->*e.save); },
+                        QLatin1String(e.a.column) == QLatin1String("description") ? std::function<QString()>(listed) : std::function<QString()>()});
+    }
+    heldEditsUnderEachFault(win->db(), dialogs, rows);
 }
 
 // The record's header shows the list's row: a description saved at another

@@ -293,8 +293,10 @@ TEST_F(MemberSaveTest, EachSaveIsMadeOnceUnderEachFault) {
 
 // A save whose outcome stayed unknown, found on file at the next press: with
 // the entries as held, the panel closes as after its save; changed since,
-// what was entered stays, is told, and the press after saves it once.
-TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
+// what was entered stays, is told, and the press after saves it once. Not
+// on file, the press saves what the form holds, told so when it changed
+// since. Lost before COMMIT, the save is told as not saved, by its name.
+TEST_F(MemberSaveTest, AHeldSaveKeepsWhatWasEnteredSinceFoundOnFileOrNot) {
     loginAs();
     givenAlertedMember();
     auto* n = win->get<NotesTab>();
@@ -307,6 +309,7 @@ TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
         std::function<QString()> entered;   // what the form holds
         QWidget* form;
         QString held, later;                // each once on file at the end
+        QString name;                       // what the save is called when it was not saved
     } cases[] = {
         {"note",
          [&] {
@@ -316,7 +319,7 @@ TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
          },
          n->BitBtn3, [&] { n->NewDes->setText(QStringLiteral("Card posted")); }, [&] { return n->NewDes->text(); }, m->NewNoteDes,
          QStringLiteral("select count(*) from tblcomments where TranDescr = 'Pens deduction'"),
-         QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'")},
+         QStringLiteral("select count(*) from tblcomments where TranDescr = 'Card posted'"), QStringLiteral("The note \"Pens deduction\"")},
         {"alert comment",
          [&] {
              openAlertComments();
@@ -324,46 +327,62 @@ TEST_F(MemberSaveTest, ASaveFoundOnFileKeepsWhatWasEnteredSince) {
          },
          a->AddCommAler, [&] { a->Edit260->setText(QStringLiteral("Read them again")); }, [&] { return a->Edit260->text(); }, m->Panel43,
          QStringLiteral("select count(*) from alert where comments = 'Read them'"),
-         QStringLiteral("select count(*) from alert where comments = 'Read them again'")},
+         QStringLiteral("select count(*) from alert where comments = 'Read them again'"), QStringLiteral("The comment on ")},
         {"new dependant",
          [&] {
              m->Pages->setCurrentWidget(m->Home);
              typeDependant(QStringLiteral("Thabo"));
          },
          m->SaveDepen, [&] { m->NewDIni->setText(QStringLiteral("Lerato")); }, [&] { return m->NewDIni->text(); }, m->NewDepen,
-         QStringLiteral("select count(*) from afhank where ini = 'Thabo'"), QStringLiteral("select count(*) from afhank where ini = 'Lerato'")},
+         QStringLiteral("select count(*) from afhank where ini = 'Thabo'"), QStringLiteral("select count(*) from afhank where ini = 'Lerato'"),
+         QStringLiteral("The dependant")},
     };
-    for (const auto& k : cases) {
-        for (const bool since : {false, true}) {
-            SCOPED_TRACE(std::string(k.what) + (since ? ", entered since" : ", as held"));
-            for (const char* t : {"tblcomments", "alert", "afhank"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
-            open(QStringLiteral("00001234"));
-            k.ready();
-            const QString held = k.entered();
-            dialogs.errors.clear();
-            dialogs.messages.clear();
-            injectCommitFault(win->db(), CommitFault::Unknown);
-            k.button->click();
-            win->db().faults = nullptr;
-            ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
-            if (since) k.enter();
-            k.button->click();
-            const QString told = dialogs.messages.join(QLatin1Char('\n'));
-            EXPECT_TRUE(told.contains(QLatin1String("found on file"))) << told.toStdString();
-            EXPECT_EQ(told.contains(held::kLaterKept), since) << told.toStdString();
-            EXPECT_EQ(count(k.held), 1);
-            // As after its save: closed; entered since: open with the entries.
-            EXPECT_EQ(k.form->isHidden(), !since);
-            if (!since) continue;
-            EXPECT_NE(k.entered(), held);
-            k.button->click();
-            EXPECT_EQ(count(k.held), 1);
-            EXPECT_EQ(count(k.later), 1);
-            EXPECT_TRUE(k.form->isHidden());
-            EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
-        }
-    }
+    for (const auto& k : cases)
+        for (const CommitFault fault : {CommitFault::Unknown, CommitFault::UnknownNotSent, CommitFault::NotSent})
+            for (const bool since : {false, true}) {
+                const bool onFile = fault == CommitFault::Unknown, unknown = fault != CommitFault::NotSent;
+                SCOPED_TRACE(std::string(k.what) + (onFile ? ", on file" : unknown ? ", not on file" : ", lost before COMMIT") +
+                             (since ? ", entered since" : ", as held"));
+                for (const char* t : {"tblcomments", "alert", "afhank"}) db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+                open(QStringLiteral("00001234"));
+                k.ready();
+                const QString held = k.entered();
+                dialogs.errors.clear();
+                dialogs.messages.clear();
+                injectCommitFault(win->db(), fault);
+                k.button->click();
+                win->db().faults = nullptr;
+                ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+                if (unknown) {
+                    EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("may have been saved"))) << dialogs.errors[0].toStdString();
+                } else {
+                    EXPECT_TRUE(dialogs.errors[0].startsWith(k.name) &&
+                                dialogs.errors[0].contains(QLatin1String(" was not saved: the connection to the database was lost")))
+                        << dialogs.errors[0].toStdString();
+                }
+                if (since) k.enter();
+                k.button->click();
+                const QString told = dialogs.messages.join(QLatin1Char('\n'));
+                EXPECT_EQ(told.contains(QLatin1String("found on file")), onFile) << told.toStdString();
+                EXPECT_EQ(told.contains(held::kLaterKept), onFile && since) << told.toStdString();
+                // Not on file and changed since: the earlier entries are told as not saved, the press saves these.
+                EXPECT_EQ(told.contains(QLatin1String(" was not saved: it was looked up and is not on file, so this press saves the entries as they are now.")),
+                          unknown && !onFile && since)
+                    << told.toStdString();
+                EXPECT_EQ(count(k.held), onFile || !since ? 1 : 0);
+                EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+                // As after its save: closed; entered since and found on file: open with the entries.
+                EXPECT_EQ(k.form->isHidden(), !(onFile && since));
+                if (!since) continue;
+                if (onFile) {
+                    EXPECT_NE(k.entered(), held);
+                    k.button->click();
+                    EXPECT_EQ(count(k.held), 1);
+                }
+                EXPECT_EQ(count(k.later), 1);
+                EXPECT_TRUE(k.form->isHidden());
+                EXPECT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+            }
 }
 
 }  // namespace

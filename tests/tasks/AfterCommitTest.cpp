@@ -280,6 +280,7 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
         std::function<void()> enter;   // entered after the held press
         std::function<bool()> kept;    // on the form, and told so
         QString written;               // how many times the later entry is on file
+        std::function<QString(int)> found = {};   // the held save as the operator is told it was found
     };
     const QString kept = QStringLiteral("Your later changes are kept: press again to save them.");
     const std::vector<Later> cases = {
@@ -331,7 +332,8 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
              return !panel().Panel79->isHidden() && status().ComboBox70->currentText() == QLatin1String("High") &&
                     status().Edit340->text() == QLatin1String("Pump fixed") && status().Label2999->text() == kept;
          },
-         QStringLiteral("select count(*) from tasks where tranid = :id and taskprior = 'High' and description = 'Pump fixed'")},
+         QStringLiteral("select count(*) from tasks where tranid = :id and taskprior = 'High' and description = 'Pump fixed'"),
+         [](int id) { return QStringLiteral("Task %1's status").arg(id); }},
         {"attachment",
          [&] {
              const int id = open(ownOnce());
@@ -362,6 +364,9 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
         k.press();
         ASSERT_FALSE(dialogs.messages.isEmpty());
         EXPECT_TRUE(dialogs.messages.last().endsWith(kWasFound)) << dialogs.messages.last().toStdString();
+        if (k.found) {
+            EXPECT_EQ(dialogs.messages.last(), k.found(id) + kWasFound);
+        }
         EXPECT_TRUE(k.kept());
         EXPECT_EQ(state(k.written, id), QStringLiteral("0"));
         k.press();
