@@ -635,7 +635,7 @@ void TripAuth::Button104Click() {
             refreshLists(QStringLiteral("Trip %1 is saved").arg(id));
         };
         const edits::Values entered = tr::values(f, tr::workshopOrHeadOffice(w.session));
-        const auto stood = [&](const edits::Values& held) { filled_.saved(held); };
+        const auto stood = [&](const edits::Values& held) { filled_.saved(held, held); };
         switch (fleet::held(w, edited_, id, entered, QStringLiteral("Trip %1").arg(id), stood,
                             [&] { r = tr::save(w.db(), w.session, id, f, funerals, std::nullopt, w.get<TombstonesApi>(), &filled_); })) {
         case SaveHold::Ran::Saved: break;
