@@ -58,7 +58,9 @@ QString openingQuery(bool byKey) {
     }
     for (const QString& col : kDependantColumns)
         deps += QStringLiteral("%1'%2', cast(d.%2 as char)").arg(deps.isEmpty() ? QString() : QStringLiteral(", "), col);
-    return QStringLiteral("select l.*, exists(select 1 from postsend p where p.lidno = l.lidno and p.recby = 'nobody') as hvx_post, "
+    // The operator's branch lock as it stands, in the same round trip.
+    return QStringLiteral("select l.*, (select u.UserLock from users u where u.tranid = ?) as hvx_lock, "
+                          "exists(select 1 from postsend p where p.lidno = l.lidno and p.recby = 'nobody') as hvx_post, "
                           "x.tranid as hvx_extra") +
            slots + QStringLiteral(", if(x.tranid is null, null, json_array(") + prices +
            QStringLiteral(")) as hvx_prices, (select json_arrayagg(json_object(") + deps +
@@ -175,7 +177,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
         std::optional<db::Result> read;
         if (!restart && (fromGrid || isMemberNumber(text))) {
             try {
-                read = w.db().query(openingQuery(fromGrid), {fromGrid ? key : text});
+                read = w.db().query(openingQuery(fromGrid), {s.userId, fromGrid ? key : text});
             } catch (...) {
                 const QSignalBlocker b(EditFind);
                 EditFind->setText(shownFind_);
@@ -252,7 +254,7 @@ void MembersPanel::EditFindChange(QObject* sender) {
             if (open) {
                 const db::Row& row = *open;
                 // 3. Branch lock: case counts.
-                if (const QString held = allow::lock(s); !held.isEmpty() && row.str(u"branch") != held) {
+                if (const QString held = allow::lockOf(row.str(u"hvx_lock")); !held.isEmpty() && row.str(u"branch") != held) {
                     audit::write(w.db(), s, CurrentMem->text(), QStringLiteral("Member access denied."));
                     AccessDenied->show();
                     AccessDenied->raise();

@@ -32,11 +32,12 @@ QString anyRight(const Session& s, std::initializer_list<Right> rights) {
     return QStringLiteral("none of the rights %1 is granted").arg(names.join(QStringLiteral(", ")));
 }
 
-QString lock(const Session& s) {
+QString lockOf(const QString& stood) {
     // Shorter than three characters ("1" for a new operator) is no lock.
-    const QString stood = s.storedRights ? s.storedRights().lock : QString();
     return stood.size() >= 3 ? stood : QString();
 }
+
+QString lock(const Session& s) { return lockOf(s.storedRights ? s.storedRights().lock : QString()); }
 
 bool locked(const Session& s) { return !lock(s).isEmpty(); }
 

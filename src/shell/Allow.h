@@ -28,6 +28,9 @@ QString anyRight(const Session& s, std::initializer_list<Right> rights);
 // read per press): the branch the operator is held to, or empty when none.
 // Lists a held operator gets are narrowed by it in their statements.
 QString lock(const Session& s);
+// The lock a users row holds, read by a statement of the caller's own (an
+// opening that reads it beside its record, in the same round trip).
+QString lockOf(const QString& stood);
 // A locked operator (the lock names its branch) acts on its own branch's
 // rows only: "you are held to branch A and this belongs to B".
 QString branch(const Session& s, const QString& rowBranch);

@@ -69,6 +69,8 @@ TEST_F(ImportMemoryTest, AFileOfShortLinesIsReadInBoundedMemory) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kFileVar), path);
     env.insert(QString::fromLatin1(kDatabaseVar), databaseName());
+    // The child runs its one test whatever part of the program this one is.
+    for (const char* var : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) env.remove(QString::fromLatin1(var));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportMemoryChild.*")});

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -31,10 +30,6 @@ private:
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Temporary files of a folder of this process's own: test programs (and
-    // parts of one) run side by side, and some tests compare what lies there.
-    QTemporaryDir temp;
-    if (temp.isValid()) qputenv("TMPDIR", QFile::encodeName(temp.path()));
     QApplication app(argc, argv);
     // A statement run in place on the window's thread while the operator waits
     // fails the test in hand with its words, and runs on: an exception from it
