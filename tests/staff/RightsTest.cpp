@@ -637,7 +637,7 @@ TEST_P(RightsReadTest, AFailedReadOfTheRightsIsToldAsADatabaseErrorAndWritesNoth
     const QString before = p.state(*this);
     const qsizetype audited = audits().size();
     win->db().faults = [](bool after, const QString& sql) -> bool {
-        if (!after && sql.startsWith(QLatin1String("select LidNo from users")))
+        if (!after && sql.startsWith(QLatin1String("select LidNo, UserLock from users")))
             throw db::Error(1142, QStringLiteral("SELECT command denied to user 'hvx' for table 'users'"));
         return false;
     };
