@@ -79,7 +79,7 @@ hvx_db_start() {
   fi
   # shellcheck disable=SC2046
   mariadbd $(hvx_db_options "$data" "$port") --innodb-buffer-pool-size=512M >/dev/null 2>&1 &
-  hvx_db_wait "$data" && hvx_db_account "$data"
+  hvx_db_wait "$data" $! && hvx_db_account "$data"
 }
 
 # hvx_db_options DATADIR PORT: the server options every local server shares.
@@ -96,11 +96,14 @@ hvx_db_options() {
     --innodb-flush-log-at-trx-commit=2 --log-error="$data/error.log"
 }
 
-# hvx_db_wait DATADIR: waits until the server on DATADIR's socket answers.
+# hvx_db_wait DATADIR [PID]: waits until the server on DATADIR's socket
+# answers; no longer than PID, the server just started, lives (a port taken
+# meanwhile by another program ends it at once).
 hvx_db_wait() {
-  local data=$1 i
+  local data=$1 started=${2:-} i
   for i in $(seq 1 240); do
     mariadb --no-defaults -S "$data/mysqld.sock" -uroot -e 'select 1' >/dev/null 2>&1 && return 0
+    if [ -n "$started" ] && ! kill -0 "$started" 2>/dev/null; then break; fi
     sleep 0.25
   done
   echo "mariadbd did not start:"; tail -20 "$data/error.log"; return 1

@@ -107,14 +107,16 @@ kill "$other"
 TEST(ScriptsTest, AServerStartedBesideAnotherLeavesItsTemporaryTablesAlone) {
     QTemporaryDir dir;
     const QString said = bash(QStringLiteral(R"sh(
-port_a=$(hvx_free_port); hvx_db_start "$1/a" "$port_a" >/dev/null || { echo "a did not start"; tail -5 "$1/a/error.log"; exit 0; }
+# A port found free may be taken by another program before the server binds it.
+start() { for _ in 1 2 3; do hvx_db_start "$1" "$(hvx_free_port)" >/dev/null && return 0; done; return 1; }
+start "$1/a" || { echo "a did not start"; tail -5 "$1/a/error.log"; exit 0; }
 { echo "create temporary table t (a int) engine=Aria; insert into t values (1), (2);"
   sleep 1
   while [ ! -e "$1/b-started" ]; do sleep 0.2; done
   echo "select count(*) from t;"; } |
   mariadb --no-defaults -S "$1/a/mysqld.sock" -uroot -N -D mysql >"$1/a-said" 2>&1 & client=$!
 sleep 0.5
-port_b=$(hvx_free_port); hvx_db_start "$1/b" "$port_b" >/dev/null && touch "$1/b-started"
+start "$1/b" && touch "$1/b-started"
 [ -e "$1/b-started" ] || { echo "b did not start"; tail -5 "$1/b/error.log"; touch "$1/b-started"; }
 wait "$client"
 echo "a counted $(cat "$1/a-said")"
