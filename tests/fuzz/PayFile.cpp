@@ -45,12 +45,24 @@ QStringList plainLines(const QByteArray& bytes) {
     return lines;
 }
 
-// The identity of a file without a line read whole: its lines that are not blank.
-QString plainHash(const QStringList& lines) {
+// The identity of a file without a line read whole: its lines that are not
+// blank, trimmed; a line of more bytes than four times the longest a kind
+// reads (with its end) is taken as its bytes, marked apart.
+QString plainHash(const QByteArray& bytes, const QStringList& lines) {
+    constexpr qsizetype kRawFrom = 4 * (qsizetype(kMaxLine) + 2);
+    const std::vector<ByteLine> raw = byteLines(bytes, bytes.startsWith(win1252::kUtf8Mark));
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(kindText(kKind).toUtf8());
-    for (const QString& l : lines)
-        if (!l.trimmed().isEmpty()) h.addData((l.trimmed() + QLatin1Char('\n')).toUtf8());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArrayView b = raw[size_t(i)].text;
+        if (b.size() > kRawFrom) {
+            h.addData(QByteArrayView("\0", 1));
+            h.addData(b);
+            h.addData(QByteArrayView("\n", 1));
+        } else if (!lines[i].trimmed().isEmpty()) {
+            h.addData((lines[i].trimmed() + QLatin1Char('\n')).toUtf8());
+        }
+    }
     return QString::fromLatin1(h.result().toHex());
 }
 
@@ -159,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file's identity and the same lines with other line ends are checked
     // on every fourth run each: each check reads every line again.
     if (bytes.size() % 4 == 1)
-        FUZZ_CHECK(file.contentHash(kKind) == (anyKey ? QString::fromLatin1(keys.result().toHex()) : plainHash(plain)),
+        FUZZ_CHECK(file.contentHash(kKind) == (anyKey ? QString::fromLatin1(keys.result().toHex()) : plainHash(bytes, plain)),
                    "the file's identity is that of its lines");
 
     // The same lines with other line ends and blank lines after them: the same
