@@ -781,22 +781,26 @@ private:
             for (auto it = was.begin(); it != was.end(); ++it)
                 if (now.value(it.key()) != it.value()) changed << QLatin1Char('(') + it.key() + QLatin1Char(')');
             if (changed.isEmpty()) continue;
-            for (const db::Row& r : snapshot_->query(QStringLiteral("select concat_ws(',', %1) as k, %2 from %3 where (%4) in (%5)")
-                                                         .arg(t.keyLiterals.join(QLatin1Char(',')), numbered(t), quoted(table),
-                                                              t.key.join(QLatin1Char(',')), changed.join(QLatin1Char(','))))) {
-                QStringList values;
-                for (int i = 0; i < t.columns.size(); ++i) values << r.str(QStringLiteral("v%1").arg(i));
-                if (now.contains(r.str(u"k"))) {
-                    QStringList sets, match;
-                    for (int i = 0; i < t.columns.size(); ++i) {
-                        if (t.key.contains(t.columns[i])) match << t.columns[i] + QStringLiteral(" = ") + values[i];
-                        else sets << t.columns[i] + QStringLiteral(" = ") + values[i];
-                    }
-                    if (!sets.isEmpty())
-                        again_ << QStringLiteral("update %1 set %2 where %3").arg(quoted(table), sets.join(QLatin1Char(',')), match.join(QStringLiteral(" and ")));
-                } else {
-                    again_ << QStringLiteral("insert into %1 (%2) values (%3)").arg(quoted(table), t.columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+            // The rows as the snapshot holds them, a chunk in one statement:
+            // a run that changed a whole table (a premium increase) is put
+            // back in a few hundred statements, not one a row.
+            QStringList sets;
+            for (const QString& c : t.columns)
+                if (!t.key.contains(c)) sets << QStringLiteral("%1 = values(%1)").arg(c);
+            const QString upsert = sets.isEmpty() ? QStringLiteral(" on duplicate key update %1 = %1").arg(t.key.first())
+                                                  : QStringLiteral(" on duplicate key update ") + sets.join(QLatin1Char(','));
+            for (qsizetype from = 0; from < changed.size(); from += 500) {
+                QStringList rows;
+                for (const db::Row& r : snapshot_->query(QStringLiteral("select %1 from %2 where (%3) in (%4)")
+                                                             .arg(numbered(t), quoted(table), t.key.join(QLatin1Char(',')),
+                                                                  changed.mid(from, 500).join(QLatin1Char(','))))) {
+                    QStringList values;
+                    for (int i = 0; i < t.columns.size(); ++i) values << r.str(QStringLiteral("v%1").arg(i));
+                    rows << QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
                 }
+                if (!rows.isEmpty())
+                    again_ << QStringLiteral("insert into %1 (%2) values %3").arg(quoted(table), t.columns.join(QLatin1Char(',')), rows.join(QLatin1Char(','))) +
+                                  upsert;
             }
         }
     }
