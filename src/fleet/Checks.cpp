@@ -79,6 +79,20 @@ SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Valu
     return SaveHold::Ran::NotSaved;
 }
 
+SaveHold::Ran held(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void()>& save) {
+    const bool changed = n.hold.held() && n.form != form;
+    const SaveHold::Ran ran = n.hold.run(
+        w.db(), what,
+        [&] {
+            n.form = form;
+            save();
+        },
+        changed);
+    if (ran != SaveHold::Ran::WasSaved || !changed) return ran;
+    dialogs::message(held::kLaterKept);
+    return SaveHold::Ran::NotSaved;
+}
+
 Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write) {
     const QStringList heldForm = n.form;
     db::Connection& c = w.db();

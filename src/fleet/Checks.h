@@ -109,6 +109,11 @@ enum class Added {
 // `form`: the entries this press saves; `what` names the save ("The fine").
 // A save that stood once its lost answer was looked up is told as saved.
 Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write);
+// A press that adds rows through a save of its own (its checks and keyed
+// transaction inside `save`), held as `add` holds one: a held press found on
+// file with the entries changed since returns NotSaved, the later entries
+// kept on the form and told; one not on file says so and saves them now.
+SaveHold::Ran held(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void()>& save);
 
 // One opened row on an editor: what its form was filled from, the row's
 // key, and a save of it whose outcome stayed unknown. A form that shows no

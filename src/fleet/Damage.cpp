@@ -346,7 +346,11 @@ void DamagePanel::Button121Click() {
             stood = QStringLiteral("Damage event %1 is saved").arg(e.tranid);
         } else {
             fleet::damage::Saved saved;
-            const SaveHold::Ran ran = fleet::held(w, hold_, QStringLiteral("The damage event %1").arg(e.refnr),
+            const QStringList form{e.vehreg, e.refnr, e.reqnr, e.amount, e.ordnr, e.repaired, e.kmread, e.detail, e.completion, e.reporter,
+                                   e.driver, e.whatwrong, e.branchcomm, e.reprefnr, e.irnr, e.reqdate.toString(Qt::ISODate),
+                                   e.whenrep.toString(Qt::ISODate), QString::number(int(e.fixed) | int(e.saldeduc) << 1 | int(e.netcheck) << 2 |
+                                                                                    int(e.deductionDone) << 3)};
+            const SaveHold::Ran ran = fleet::held(w, hold_, QStringLiteral("The damage event %1").arg(e.refnr), form,
                                                   [&] { saved = fleet::damage::save(w.db(), w.session, e); });
             if (ran == SaveHold::Ran::NotSaved) return;
             stood = ran == SaveHold::Ran::Saved ? QStringLiteral("Damage event %1 is saved").arg(saved.tranid)

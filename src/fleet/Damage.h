@@ -82,7 +82,7 @@ public:
 
 private:
     Shell& w;
-    SaveHold hold_;   // a damage event whose outcome stayed unknown
+    fleet::NewRows hold_;   // a damage event whose outcome stayed unknown
     fleet::RowEditor event_;   // the stored event the dialog shows
     fleet::damage::Event entered() const;
     VehiclePan& v;

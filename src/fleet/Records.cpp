@@ -156,13 +156,6 @@ void updateVehicle(db::Connection& c, qlonglong tranid, std::initializer_list<Co
     db::inSave(c, [&] { c.exec(QStringLiteral("update vehicle set ") + set + QStringLiteral(" where tranid = ?"), p); });
 }
 
-void updateEvent(db::Connection& c, qlonglong tranid, std::initializer_list<Col> cols) {
-    db::Params p;
-    const QString set = setList(cols, p);
-    p << tranid;
-    db::inSave(c, [&] { c.exec(QStringLiteral("update vehevent set ") + set + QStringLiteral(" where tranid = ?"), p); });
-}
-
 QDateTime list(db::Connection& c, ui::StringGrid& g, bool withSold, int minRows) {
     const QString sql = withSold ? QStringLiteral("select regnr, branch, available, funeral, type, description, nettest from vehicle "
                                                   "order by branch desc, regnr")

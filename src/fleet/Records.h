@@ -34,7 +34,6 @@ qlonglong insert(db::Connection& c, const char* table, std::initializer_list<Col
 // The vehicle row by key.
 void updateVehicle(db::Connection& c, qlonglong tranid, std::initializer_list<Col> cols);
 // A journal row by key.
-void updateEvent(db::Connection& c, qlonglong tranid, std::initializer_list<Col> cols);
 // A date the screens write: a missing date stays NULL.
 db::Value date(const QDate& d);
 

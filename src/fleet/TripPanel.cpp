@@ -729,7 +729,13 @@ void TripAuth::Button104Click() {
     tr::Form g = f;
     if (!stoneShown) g.trnr.clear();
     tr::NewOutcome o;
-    switch (fleet::held(w, hold_, QStringLiteral("The new trip of %1").arg(f.vehreg), [&] { o = tr::capture(w.db(), w.session, g, w.get<TombstonesApi>()); })) {
+    QStringList form{g.vehreg, g.driver, g.otherp, g.startkm, g.endkm, g.reason, g.route, g.deceased, g.mortno, g.member, g.tplace, g.trnr,
+                     g.fueldriver, g.fuell, g.fuelauth, g.tcnr, g.fuel2, g.lit2, g.start.toString(Qt::ISODate), g.end.toString(Qt::ISODate),
+                     QString::number(int(g.outOfArea) | int(g.legs.bodyCollection) << 1 | int(g.legs.toHome) << 2 | int(g.legs.toChurch) << 3 |
+                                     int(g.legs.toGrave) << 4 | int(g.legs.branchTransfer) << 5)};
+    for (const QString& p : g.pass) form << p;
+    switch (fleet::held(w, hold_, QStringLiteral("The new trip of %1").arg(f.vehreg), form,
+                        [&] { o = tr::capture(w.db(), w.session, g, w.get<TombstonesApi>()); })) {
     case SaveHold::Ran::Saved: break;
     case SaveHold::Ran::NotSaved: return;
     case SaveHold::Ran::WasSaved:
@@ -893,8 +899,14 @@ void TripAuth::Button346Click() {
         dialogs::message(QStringLiteral("Tick Trip ok or Trip not ok."));
         return;
     }
-    db::Connection& c = w.db();
-    db::inSave(c, [&] { tr::saveVigil(c, Label1977, CheckBox460->isChecked(), Memo6->toPlainText()); });
+    if (!tr::saveVigil(w.db(), Label1977, CheckBox460->isChecked(), Memo6->toPlainText())) {
+        dialogs::message(QStringLiteral("Trip %1 was not confirmed: it was confirmed at another workstation meanwhile, or is no longer on "
+                                        "file. The vigil list is read again.")
+                             .arg(Label1977));
+        Panel137->hide();
+        Button343Click();
+        return;
+    }
     Panel137->hide();
     Panel60->hide();
     fleet::afterSave(w, QStringLiteral("Trip %1 is confirmed").arg(Label1977), QStringLiteral("the vigil list could not be refreshed"),

@@ -109,7 +109,7 @@ public:
 
 private:
     Shell& w;
-    SaveHold hold_;   // a new trip's save whose outcome stayed unknown
+    fleet::NewRows hold_;   // a new trip's save whose outcome stayed unknown
     fleet::EditHold edited_;   // the same for a stored trip's save
     edits::Memory filled_;   // what the form was filled from for the trip on show
     bool tagRed_ = false;

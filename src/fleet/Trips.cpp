@@ -377,10 +377,17 @@ quint64 listRecentTrips(db::Connection& c, ui::StringGrid& g, const QDate& today
                    ui::dateTime(QStringLiteral("timestart")), ui::text(QStringLiteral("reason"))});
 }
 
-void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks) {
-    db::inSave(c, [&] {
-        c.exec(QStringLiteral("update trip set vigil = ?, violat = ? where tranid = ?"), {ok ? QStringLiteral("Y") : QStringLiteral("N"), remarks, tranid});
-    });
+bool saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks) {
+    // A trip is confirmed once: one confirmed meanwhile at another desk is
+    // left as that desk saved it, and the save writes nothing and keeps no key.
+    return held::inSaveIfWritten(
+               c,
+               [&] {
+                   const db::NotAnEditor step(db::noteditor::StatusStep);
+                   return c.exec(QStringLiteral("update trip set vigil = ?, violat = ? where tranid = ? and vigil is null"),
+                                 {ok ? QStringLiteral("Y") : QStringLiteral("N"), remarks, tranid});
+               },
+               [](quint64 rows) { return rows > 0; }) > 0;
 }
 
 void listDriverKm(db::Connection& c, ui::StringGrid& g, const QDateTime& now, int minRows) {

@@ -126,7 +126,8 @@ void listVigilTrips(db::Connection& c, ui::StringGrid& g, int minRows);
 // first, streamed into the list's grid; returns how many it lists.
 quint64 listRecentTrips(db::Connection& c, ui::StringGrid& g, const QDate& today, const QString& vehicle);
 QDate recentBound(const QDate& today);
-void saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks);
+// False when the trip is gone or was confirmed meanwhile (nothing written).
+bool saveVigil(db::Connection& c, qlonglong tranid, bool ok, const QString& remarks);
 
 // Each driver's kilometres over 30, 60 and 90 days and in all, into the grid.
 void listDriverKm(db::Connection& c, ui::StringGrid& g, const QDateTime& now, int minRows);

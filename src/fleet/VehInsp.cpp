@@ -533,7 +533,9 @@ void VehInspPanel::Button127Click() {
             return;
         in.licexp = dateOf(dt27);
         in.storedLicexp = dateOf(dt28);
-        if (fleet::held(w, hold_, QStringLiteral("The inspection of %1").arg(in.vehreg), [&] { fi::save(w.db(), w.session, in); }) ==
+        const QStringList form{in.vehreg, in.driver, in.answers, in.report, in.reso, in.resu, in.irnr, in.licexp.toString(Qt::ISODate),
+                               in.storedLicexp.toString(Qt::ISODate)};
+        if (fleet::held(w, hold_, QStringLiteral("The inspection of %1").arg(in.vehreg), form, [&] { fi::save(w.db(), w.session, in); }) ==
             SaveHold::Ran::NotSaved)
             return;
         Panel68->hide();

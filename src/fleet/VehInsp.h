@@ -101,7 +101,7 @@ public:
 
 private:
     Shell& w;
-    SaveHold hold_;   // an inspection whose outcome stayed unknown
+    fleet::NewRows hold_;   // an inspection whose outcome stayed unknown
     fleet::NewRows defect_;   // a defect report whose outcome stayed unknown
     void recolour();
     bool chosen(QComboBox* c) const;

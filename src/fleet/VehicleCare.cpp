@@ -74,6 +74,22 @@ void VehiclePan::buildCareTabs() {
                            {QStringLiteral("vehwhen2"), QStringLiteral("End Time"), fleet::stampValue},
                            {QStringLiteral("vehres2"), QStringLiteral("Volt Meter before")},
                            {QStringLiteral("vehres3"), QStringLiteral("Volt Meter Next day")}}};
+    serviceEvent_.row = {QStringLiteral("vehevent"),
+                         QStringLiteral("tranid"),
+                         {{QStringLiteral("vehwhen"), QStringLiteral("Planned Date"), fleet::dayValue},
+                          {QStringLiteral("ordnr"), QStringLiteral("Order Nr")},
+                          {QStringLiteral("servby"), QStringLiteral("Serviced By")},
+                          {QStringLiteral("servtyp"), QStringLiteral("Type of service")},
+                          {QStringLiteral("servddate"), QStringLiteral("Date Completed"), fleet::dayValue},
+                          {QStringLiteral("servlrep"), QStringLiteral("Replaced")},
+                          {QStringLiteral("linbra"), QStringLiteral("Brand")},
+                          {QStringLiteral("servcom"), QStringLiteral("Notes")},
+                          {QStringLiteral("mechrep"), QStringLiteral("Mechanical Report")},
+                          {QStringLiteral("vehres"), QStringLiteral("Tyre Check O")},
+                          {QStringLiteral("vehres2"), QStringLiteral("Tyre Check M")},
+                          {QStringLiteral("vehres3"), QStringLiteral("Tyre Check I")},
+                          {QStringLiteral("vehkm"), QStringLiteral("Vehicle Km")},
+                          {QStringLiteral("vehwheel"), QStringLiteral("Type")}}};
     unitReplace_.row = {QStringLiteral("vehevent"),
                         QStringLiteral("tranid"),
                         {{QStringLiteral("vehwhen"), QStringLiteral("Replace Unit"), fleet::stampValue},
@@ -914,6 +930,7 @@ void VehiclePan::Button245Click() {
         if (FinWarKm->text().isEmpty()) FinWarKm->setText(QStringLiteral("0"));
         if (Edit453->text().isEmpty()) Edit453->setText(QStringLiteral("0"));
         Label2362->clear();
+        serviceEvent_.close();
         if (ComboBox120->currentText() == QLatin1String("Warrantee")) {
             const auto km = frules::whole(Edit453->text()), limit = frules::whole(FinWarKm->text());
             if (!km || !limit) {
@@ -955,17 +972,12 @@ void VehiclePan::Button244Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!fleet::allowed(w, fleet::rights::Service)) return;
         db::Connection& c = w.db();
-        const QString brakes = CheckBox504->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
         ServMsg->clear();
         if (!Label2362->text().isEmpty()) {
-            db::inSave(c, [&] {
-                fleet::updateEvent(c, Label2362->text().toLongLong(),
-                                   {{"vehwhen", fleet::date(dateOf(dt55))}, {"vehres", Edit452->text()}, {"vehkm", Edit453->text()},
-                                    {"vehwheel", ComboBox120->currentText()}, {"ordnr", Edit466->text()}, {"mechrep", Memo1->toPlainText()},
-                                    {"vehres2", Edit354->text()}, {"vehres3", Edit435->text()}, {"servddate", fleet::date(dateOf(DateTimePicker28))},
-                                    {"servtyp", ComboBox211->currentText()}, {"servcom", Memo21->toPlainText()}, {"servby", Edit670->text()},
-                                    {"servlrep", brakes}, {"linbra", Edit671->text()}});
-            });
+            // A service opened from the list: only what was changed here goes in.
+            const fleet::Edited r = fleet::saveEdit(w, serviceEvent_, serviceEventForm(), QStringLiteral("Service %1").arg(Label2362->text()));
+            if (r == fleet::Edited::NotSaved) return;
+            if (r == fleet::Edited::Unchanged) dialogs::message(QStringLiteral("Nothing was changed: the service is as it was."));
             Panel5->hide();
             return;
         }
@@ -1033,8 +1045,13 @@ void VehiclePan::sg42SelectCell(int, int row) {
     Label2362->setText(sg42->cell(4, row));
     if (Label2362->text().isEmpty()) return;
     w.guard(__PRETTY_FUNCTION__, [&] {
+        serviceEvent_.close();
         const db::Result r = w.db().query(QStringLiteral("select * from vehevent where tranid = ?"), {Label2362->text().toLongLong()});
-        if (r.empty()) return;
+        if (r.empty()) {
+            dialogs::message(QStringLiteral("Service %1 is no longer on file.").arg(Label2362->text()));
+            Label2362->clear();
+            return;
+        }
         const db::Row& e = r.first();
         Panel5->show();
         Panel5->raise();
@@ -1059,7 +1076,25 @@ void VehiclePan::sg42SelectCell(int, int row) {
         Label2380->setVisible(replaced);
         Edit671->setVisible(replaced);
         Edit671->setText(replaced ? e.str(u"linbra") : QString());
+        serviceEvent_.opened(e.toInt(u"tranid"), e, serviceEventForm());
     });
+}
+
+edits::Values VehiclePan::serviceEventForm() const {
+    return {{QStringLiteral("vehwhen"), fleet::dayText(dateOf(dt55))},
+            {QStringLiteral("ordnr"), Edit466->text()},
+            {QStringLiteral("servby"), Edit670->text()},
+            {QStringLiteral("servtyp"), ComboBox211->currentText()},
+            {QStringLiteral("servddate"), fleet::dayText(dateOf(DateTimePicker28))},
+            {QStringLiteral("servlrep"), CheckBox504->isChecked() ? QStringLiteral("Y") : QStringLiteral("N")},
+            {QStringLiteral("linbra"), Edit671->text()},
+            {QStringLiteral("servcom"), Memo21->toPlainText()},
+            {QStringLiteral("mechrep"), Memo1->toPlainText()},
+            {QStringLiteral("vehres"), Edit452->text()},
+            {QStringLiteral("vehres2"), Edit354->text()},
+            {QStringLiteral("vehres3"), Edit435->text()},
+            {QStringLiteral("vehkm"), Edit453->text()},
+            {QStringLiteral("vehwheel"), ComboBox120->currentText()}};
 }
 
 // --- tracking unit ---

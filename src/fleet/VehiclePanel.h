@@ -389,7 +389,7 @@ private:
     void addGridRow(ui::StringGrid& g, const QStringList& cells, const QVector<int>& cols);
     QString member() const;
     // The journal rows opened for correction: a tyre repair, a unit test, a battery charge.
-    fleet::RowEditor tyreRepair_, unitTest_, unitReplace_, batteryCharge_;
+    fleet::RowEditor tyreRepair_, unitTest_, unitReplace_, batteryCharge_, serviceEvent_;
     // By its button: a press adding rows whose outcome stayed unknown.
     std::map<const QObject*, fleet::NewRows> added_;
     // A wheel alignment or balancing from the tyre repair panel.
@@ -398,4 +398,5 @@ private:
     edits::Values unitTestForm() const;
     edits::Values unitReplaceForm() const;
     edits::Values batteryChargeForm() const;
+    edits::Values serviceEventForm() const;
 };

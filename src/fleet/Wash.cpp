@@ -243,8 +243,11 @@ void WashPanel::Button340Click() {
         x.preinsp = Edit684->text();
         x.posinsp = Edit685->text();
         fw::Recorded done;
-        switch (fleet::held(w, hold_, QStringLiteral("The wash of %1").arg(x.vehreg), [&] { done = fw::record(c, w.session, *w.get<StockApi>(), x, !second); })) {
-        case SaveHold::Ran::Saved: case SaveHold::Ran::WasSaved: break;   // found on file: closed as saved
+        const QStringList form{x.vehreg, x.reason, x.vehkm, x.param, x.silam, x.intclean, x.vacu, x.preinsp, x.posinsp,
+                               x.washdate.toString(Qt::ISODate), QString::number(x.polish), QString::number(x.washam), QString::number(x.polam)};
+        switch (fleet::held(w, hold_, QStringLiteral("The wash of %1").arg(x.vehreg), form,
+                            [&] { done = fw::record(c, w.session, *w.get<StockApi>(), x, !second); })) {
+        case SaveHold::Ran::Saved: case SaveHold::Ran::WasSaved: break;   // found on file as pressed: closed as saved
         case SaveHold::Ran::NotSaved: return;
         }
         if (done.second) {

@@ -87,7 +87,7 @@ public:
 
 private:
     Shell& w;
-    SaveHold hold_;   // a wash whose outcome stayed unknown
+    fleet::NewRows hold_;   // a wash whose outcome stayed unknown
 };
 
 // The Wash and Fuel tabs of the vehicle record and the fuel notes.

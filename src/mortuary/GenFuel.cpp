@@ -112,6 +112,8 @@ void GenPanel::Button287Click() {
         Label119Key->setText(QString::number(ex->tranid));
         Edit530->setText(ex->quan);
         Edit651->setText(ex->note);
+        exchangeQuan_ = ex->quan;
+        exchangeNote_ = ex->note;
         Label2303->setText(ex->user + QLatin1Char(' ') + ui::shortDate(ex->start.date()));
         Button325->setEnabled(true);
         const bool decided = !ex->appr.isEmpty();
@@ -193,12 +195,16 @@ void GenPanel::Button485Click() {
         if (selected() == 0 || !mayChange(FuelMsg)) return;
         const auto litres = gen::litres(Edit530->text());
         if (!litres) return fuelMessage(kLitresRefused);
-        const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), *litres, Edit651->text());
+        const qlonglong key = gen::request(w.db(), w.session, selected(), Label119Key->text().toLongLong(), *litres, Edit651->text(),
+                                           exchangeQuan_, exchangeNote_);
         if (key == 0) {
             Button485->setEnabled(false);
-            return fuelMessage(QStringLiteral("The request was decided meanwhile and no longer changes."));
+            return fuelMessage(QStringLiteral("The request was decided or changed at another workstation meanwhile, so it was not changed: "
+                                              "open the fuel panel again to see it."));
         }
         FuelMsg->clear();
+        exchangeQuan_ = QString::number(*litres);
+        exchangeNote_ = Edit651->text();
         // The request stays the open one: a second "Exch" changes it.
         Label119Key->setText(QString::number(key));
         Button325->setEnabled(true);

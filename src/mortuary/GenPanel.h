@@ -63,6 +63,7 @@ public:
     QTimeEdit *dt122, *dt124;
     QPushButton *Button288, *Button289, *Button527, *Button323, *Button324, *Button485, *Button325, *Button290;
     QLabel *Label1946, *Label1944, *Label2303, *Label119Key, *FuelMsg;   // Label119Key: the open exchange (hidden)
+    QString exchangeQuan_, exchangeNote_;                                // the open exchange's litres and note as shown
     QCheckBox *CheckBox498, *CheckBox499;
 
     // --- inspection, services and repairs ---

@@ -166,7 +166,8 @@ std::optional<Event> openExchange(db::Connection& c, qlonglong generator) {
                               {generator}));
 }
 
-qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres, const QString& where) {
+qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres, const QString& where,
+                  const QString& seenQuan, const QString& seenNote) {
     // Held as the number, not as typed: done finds the request by these litres.
     const QString quan = QString::number(litres);
     if (key == 0) {
@@ -176,12 +177,14 @@ qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlon
             return qlonglong(c.lastInsertId());
         });
     }
-    // A request may change only while it is undecided and open.
+    // A request may change only while it is undecided and open, and holds
+    // what the panel showed: another desk's change is never written over.
     const quint64 n = db::inSave(c, [&] {
+        const db::NotAnEditor seen(db::noteditor::Conditional);
         return c.exec(QStringLiteral("update genevent set quan = ?, starttime = current_timestamp, gennote = ?, genuser = ? "
                                      "where tranid = ? and genwhat = 'Ech' and coalesce(appr, '') = '' "
-                                     "and (echdone is null or echdone = 'No')"),
-                      {quan, where, s.UserName, key});
+                                     "and (echdone is null or echdone = 'No') and coalesce(quan, '') = ? and coalesce(gennote, '') = ?"),
+                      {quan, where, s.UserName, key, seenQuan, seenNote});
     });
     return n == 1 ? key : 0;
 }

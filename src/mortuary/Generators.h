@@ -69,9 +69,12 @@ bool deliver(db::Connection& c, const Session& s, qlonglong generator);
 
 // The open exchange request ("Ech" not done).
 std::optional<Event> openExchange(db::Connection& c, qlonglong generator);
-// A new request (key 0) or a change of the open, undecided one; returns its
-// key, or 0 when the request was decided meanwhile (nothing written).
-qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres, const QString& where);
+// A new request (key 0) or a change of the open, undecided one, made only
+// while it still holds the litres and note the panel showed (`seenQuan`,
+// `seenNote`); returns its key, or 0 when the request was decided or changed
+// meanwhile (nothing written).
+qlonglong request(db::Connection& c, const Session& s, qlonglong generator, qlonglong key, int litres, const QString& where,
+                  const QString& seenQuan = {}, const QString& seenNote = {});
 // The decision on an undecided open request; false when it was decided or done meanwhile.
 bool decide(db::Connection& c, const Session& s, qlonglong key, bool approved);
 enum class Done { Done, NotApproved, Gone };

@@ -82,6 +82,8 @@ protected:
                                              "values (?, '1', '2015-03-05', 'Clerk', 'Replaced', '', 'IR 1', 'ORD 1', 'Y')"));
         charge = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehwhen2, vehuser, vehres, vehres2, vehres3) "
                                        "values (?, '21', '2015-03-06 08:00:00', '2015-03-07 16:45:00', 'Clerk', 'Charged', '11.9', '12.4')"));
+        service = insert(QStringLiteral("insert into vehevent (vehreg, vehwhat, vehwhen, vehuser, vehkm, vehwheel, ordnr, servby, servtyp, servcom, "
+                                        "servlrep) values (?, '6', '2015-03-08', 'Clerk', '60000', 'Minor', 'SO 1', 'Garage', 'Minor', 'Oil', 'N')"));
         damage = insert(QStringLiteral("insert into vehhist (vehreg, refnr, reqdate, whenrep, whatwrong, amount, branchcomm, fixed, saldeduc) "
                                        "values (?, 'R 1', '2015-03-04', '2015-03-04', 'Dent', '100', 'Left door', 'N', 'N')"));
         logEvent = insert(QStringLiteral("insert into vehlog (vehreg, `user`, `date`, categ, desc1, refnr, tmref) "
@@ -140,6 +142,13 @@ protected:
               QStringLiteral("12.1")},
              Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit665, v); }, QStringLiteral("vehres3"), QStringLiteral("12.6"),
                    QString()}},
+            {"service", QStringLiteral("vehevent"), [](FleetEditsTest& t) { return t.service; },
+             [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sg42, 4, QString::number(t.service)); },
+             [](MainWindow& w) { return w.get<VehiclePan>()->Button244; },
+             {[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Edit466, v); }, QStringLiteral("ordnr"), QStringLiteral("SO 2"),
+              QStringLiteral("SO 3")},
+             Field{[](MainWindow& w, const QString& v) { type(w.get<VehiclePan>()->Memo21, v); }, QStringLiteral("servcom"),
+                   QStringLiteral("Oil and filters"), QString()}},
             {"damage event", QStringLiteral("vehhist"), [](FleetEditsTest& t) { return t.damage; },  // #23
              [](FleetEditsTest& t, MainWindow& w) { clickRow(*vehicleOn(w).sgd6, 0, QString::number(t.damage), 1); },
              [](MainWindow& w) { return w.get<DamagePanel>()->Button121; },
@@ -208,7 +217,7 @@ protected:
     }
 
 public:
-    qlonglong vehicle = 0, tyreRepair = 0, charge = 0, unitTest = 0, unitReplaced = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
+    qlonglong vehicle = 0, tyreRepair = 0, charge = 0, service = 0, unitTest = 0, unitReplaced = 0, damage = 0, logEvent = 0, trip = 0, incident = 0, claim = 0, repatTrip = 0;
 };
 
 TEST_F(FleetEditsTest, EachEditorKeepsWhatTheOtherDeskSavedAndTellsTheSameFieldChanged) {

@@ -646,6 +646,18 @@ TEST_F(TripTest, VigilDriverKmAndReports) {
     EXPECT_EQ(trip(first, QStringLiteral("concat_ws('|', vigil, violat)")), QStringLiteral("Y|Route kept"));
     EXPECT_NE(t->sg111->cell(0, 1).toLongLong(), first);
 
+    // A trip confirmed at another desk after this one listed it keeps that desk's word.
+    const qlonglong second = t->sg111->cell(0, 1).toLongLong();
+    t->sg111SelectCell(0, 1);
+    t->Button345Click();
+    db().exec(QStringLiteral("update trip set vigil = 'N', violat = 'Speeding' where tranid = ?"), {second});
+    t->CheckBox460->setChecked(true);
+    t->Memo6->setPlainText(QStringLiteral("All fine"));
+    t->Button346Click();
+    EXPECT_EQ(trip(second, QStringLiteral("concat_ws('|', vigil, violat)")), QStringLiteral("N|Speeding"));
+    EXPECT_TRUE(lastOf(dialogs.messages).startsWith(QStringLiteral("Trip %1 was not confirmed: it was confirmed at another workstation").arg(second)))
+        << lastOf(dialogs.messages).toStdString();
+
     t->Button596Click();
     EXPECT_EQ(t->sg118->cell(0, 1), QStringLiteral("Borelo Driver 1"));
     EXPECT_EQ((QStringList{t->sg118->cell(2, 1), t->sg118->cell(3, 1), t->sg118->cell(4, 1), t->sg118->cell(5, 1)}),

@@ -181,6 +181,13 @@ TEST_F(GenFuelTest, AnExchangeIsRequestedDecidedByAnApproverAndDone) {
     p->Edit530->setText(QStringLiteral("12"));
     p->Button485Click();
     EXPECT_EQ(events(QStringLiteral("Ech")), QStringList{QStringLiteral("12")}) << "a second Exch changes the request";
+    // A request another desk changed after this one showed it is not written over.
+    db().exec(QStringLiteral("update genevent set quan = '14' where genwhat = 'Ech'"));
+    p->Edit530->setText(QStringLiteral("11"));
+    p->Button485Click();
+    EXPECT_EQ(events(QStringLiteral("Ech")), QStringList{QStringLiteral("14")});
+    EXPECT_TRUE(p->FuelMsg->text().startsWith(QStringLiteral("The request was decided or changed at another workstation meanwhile")));
+    db().exec(QStringLiteral("update genevent set quan = '12' where genwhat = 'Ech'"));
     // Done before the decision, or a decision by another user, is refused.
     p->Button325Click();
     EXPECT_EQ(p->FuelMsg->text(), "The exchange is not approved, so it cannot be done.");
