@@ -6,6 +6,7 @@
 #include "funerals/FuneralEdits.h"
 #include "funerals/FuneralRecord.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
@@ -91,6 +92,8 @@ void post(db::Connection& c, const Session& s, StockApi& stock, const Input& in,
         }
     }
     const QString device = in.goods.lowerDev.size() > 2 ? in.goods.lowerDev : QString();
+    // The goods marked taken and the lowering device's use counted on.
+    const db::NotAnEditor counted(db::noteditor::Counter);
     c.exec(QStringLiteral("update funeral f left join lowerdev d on d.devid = ? "
                           "set f.stockdone = 'Y', d.lastserv = coalesce(d.lastserv, 0) + 1 where f.tranid = ?"),
            {device.isEmpty() ? QVariant() : QVariant(device), in.funSel});
@@ -209,6 +212,8 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
                 values << *in.lowerfin;
             }
             values << in.funSel;
+            // What edits::plan chose under the row's lock, and the lowering's end that follows from it.
+            const db::EditorWrite planned;
             c.exec(QStringLiteral("update funeral set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), values);
         }
         // The pages' memory keeps each field changed as the row reads it back.
@@ -230,6 +235,7 @@ Outcome later(db::Connection& c, const Session& s, StockApi& stock, const Input&
                 // Accepted while the coffin stock number names an item of the
                 // branch, or when no coffin is named at all.
                 const bool noCoffin = in.goods.coffinItem.isEmpty() && in.coffinPage2.isEmpty();
+                const db::NotAnEditor step(db::noteditor::StatusStep);
                 const quint64 n = c.exec(QStringLiteral("update funeral set authby = ?, authdate = current_timestamp, authno = ?, authcan = null "
                                                         "where tranid = ? and (? or exists(select 1 from stockitem "
                                                         "where branch = ? and itemnr = ?))"),

@@ -8,6 +8,7 @@
 #include "funerals/ArrangePanel.h"
 #include "funerals/Register.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
@@ -89,6 +90,7 @@ Outcome cancel(db::Connection& c, const Session& s, StockApi& stock, qlonglong t
             const bool posted = r.str(u"stockdone") == QLatin1String("Y");
             // Once only, whatever another workstation did meanwhile; the
             // serial coffin the authorisation used is in stock again.
+            const db::NotAnEditor step(db::noteditor::StatusStep);
             const quint64 n = c.exec(
                 QStringLiteral("update funeral f left join stockitem i on ? and i.branch = f.Branch and i.itemnr = f.cofitem "
                                "and i.used = concat('funeral : ', f.DecName) "

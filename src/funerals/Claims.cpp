@@ -3,6 +3,7 @@
 #include <QtCore/QDateTime>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "funerals/FuneralEdits.h"
 #include "shared/Counters.h"
@@ -67,6 +68,8 @@ Added add(db::Connection& c, const Session& s, const Claim& k, const Deceased& d
                    QStringLiteral(", ?, ?, current_timestamp)"),
                p);
         a.tranid = qlonglong(c.lastInsertId());
+        // The deceased's policy or dependant row follows the claim.
+        const db::NotAnEditor follows(db::noteditor::Derived);
         if (d.relate == QLatin1String("Main Member")) {
             // The open policy row (not every row of the number) and the
             // member's live dependants, in one statement.
@@ -145,6 +148,7 @@ bool markPaid(db::Connection& c, qlonglong tranid, Mark m, const QString& user, 
     const QString at = claim ? QStringLiteral("paidwhen") : QStringLiteral("grocwhen");
     // One way: a mark already made (here or elsewhere) keeps its stamp.
     const bool marked = db::inSave(c, [&] {
+                            const db::NotAnEditor stamp(db::noteditor::Stamp);
                             return c.exec(QStringLiteral("update claims set ") + flag + QStringLiteral(" = 'Y', ") + by + QStringLiteral(" = ?, ") +
                                               at + QStringLiteral(" = current_timestamp where tranid = ? and coalesce(") + flag +
                                               QStringLiteral(", '') <> 'Y'"),

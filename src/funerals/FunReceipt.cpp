@@ -6,6 +6,7 @@
 
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Counters.h"
@@ -160,6 +161,8 @@ Issued issueOnArrangement(db::Connection& c, const Session& s, const OnArrangeme
                         in.comments});
             }));
             const QString k = QString::number(slot + 1);
+            // The next free slot and the balance less the receipt, as the row stands under its lock.
+            const db::NotAnEditor next(db::noteditor::Counter);
             c.exec(QStringLiteral("update funeral set Rec%1Nr = ?, Rec%1Am = ?, Rec%1Date = ?, RecOperator%1 = ?, Balance = ? "
                                   "where tranid = ?")
                        .arg(k),

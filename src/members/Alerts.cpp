@@ -3,6 +3,7 @@
 #include "members/Rights.h"
 #include "members/TabFormats.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 
@@ -120,6 +121,8 @@ Result save(db::Connection& c, const Session& s, const QString& tranid, const QS
         }
         sql += QStringLiteral(" where tranid = ?");
         params << tranid;
+        // The flags edits::plan chose, merged into the row read under its lock.
+        const db::EditorWrite planned;
         c.exec(sql, params);
         audit::write(c, s, lidno, kAuditPrefix + text);
         return Result::Saved;

@@ -10,6 +10,7 @@
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
@@ -277,6 +278,7 @@ void MembersPanel::SaveDepenClick() {
                                                                                             : m.first().toInt(u"premie");
                             newTotal = int(base) + p.premium;
                             newInsurer = int(m.first().toInt(u"mndagter")) + p.insurer;
+                            const db::NotAnEditor adds(db::noteditor::Counter);
                             c.exec(QStringLiteral("update lededata set initialpayment = ?, mndagter = ? where tranid = ?"),
                                    {newTotal, newInsurer, cmemb});
                         }
@@ -319,6 +321,8 @@ void MembersPanel::SaveDepenClick() {
                         saved = edits::write(c, e.row, edited, entered, dependantMemory_);
                         if (saved.kind != edits::Saved::Written) return;
                         if (!saved.written.contains(QStringLiteral("verwskap")) && !saved.written.contains(QStringLiteral("status"))) return;
+                        // The premium and the policy's total follow what was written.
+                        const db::NotAnEditor follows(db::noteditor::Derived);
                         const db::Row d =
                             c.query(QStringLiteral("select verwskap, status, premie from afhank where tranid = ?"), {edited}).first();
                         priced = int(d.toInt(u"verwskap"));
@@ -365,6 +369,8 @@ void MembersPanel::SaveDepenClick() {
             NrDepen->setText(QString::number(listed));
             db::inSave(c, [&] {
                 audit::write(c, s, member, QStringLiteral("Dependants add / update completed."));
+                // The count of dependants in force, as the list read them, on each policy of the number.
+                const db::NotAnEditor count(db::noteditor::Derived);
                 c.exec(QStringLiteral("update lededata set aantafh = ? where lidno = ?"), {inForce, member});
             });
             SaveDepen->setEnabled(true);

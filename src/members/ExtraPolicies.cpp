@@ -1,6 +1,7 @@
 #include "members/ExtraPolicies.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 
 namespace extras {
 
@@ -101,6 +102,8 @@ Added add(db::Connection& c, const QString& mainpol, const QString& number) {
                 QStringList sets;
                 for (const QString& col : cols) sets << col + QStringLiteral(" = ?");
                 v << row->value(u"tranid");
+                // Only the slots found free as the row stands under its lock.
+                const db::NotAnEditor next(db::noteditor::Counter);
                 c.exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), v);
             }
             a.slots = s;
@@ -131,6 +134,8 @@ std::optional<Slots> remove(db::Connection& c, const QString& mainpol, int k, co
             v << s[i].number << s[i].premium;
         }
         v << row->value(u"tranid");
+        // The slots after the removed one close up, as the row stands under its lock.
+        const db::NotAnEditor closeUp(db::noteditor::Counter);
         c.exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), v);
         return s;
     });

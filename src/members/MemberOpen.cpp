@@ -23,6 +23,7 @@
 #include "members/MemberRules.h"
 #include "members/MembersPanel.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/db/Keyless.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -496,6 +497,7 @@ void MembersPanel::loadAdditionalPolicies(const db::Row& r) {
     }
     if (sets.isEmpty()) return;
     const db::Keyless repricing(db::keyless::Repricing);
+    const db::NotAnEditor follows(db::noteditor::Derived);
     w.db().exec(QStringLiteral("update extrapol set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where mainpol = ?"),
                 values << CurrentMem->text());
     for (const auto& [i, current] : repriced) slotPremiums[i]->setText(current);
@@ -762,6 +764,9 @@ void MembersPanel::SaveMemClick() {
                 const edits::Values was = personMemory_.opened;
                 saved = edits::write(c, person.row, key, entered, personMemory_);
                 if (saved.kind != edits::Saved::Written || saved.written.isEmpty()) return;
+                // What follows from the fields written: dependants cancelled with the member, premiums, the
+                // grocery benefit on each policy of the number, the insurer's share.
+                const db::NotAnEditor follows(db::noteditor::Derived);
                 auto wrote = [&](const char* column) { return saved.written.contains(QLatin1String(column)); };
                 const db::Row now =
                     c.query(QStringLiteral("select orgid, lidtipe, status, grocery from lededata where tranid = ?"), {key}).first();

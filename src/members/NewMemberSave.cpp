@@ -14,6 +14,7 @@
 #include "members/ImageLibrary.h"
 #include "members/NewMemberRules.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Counters.h"
 #include "shared/FileSave.h"
@@ -313,7 +314,10 @@ private:
     }
 
     void takeOnSignup(const db::Row& signup, bool rejoin) {
-        c.exec(QStringLiteral("update branchmember set Status = 'Completed' where tranid = ?"), {in.signup});
+        {
+            const db::NotAnEditor step(db::noteditor::StatusStep);
+            c.exec(QStringLiteral("update branchmember set Status = 'Completed' where tranid = ?"), {in.signup});
+        }
         fileDocument(signup.bytes(u"memsign"), QStringLiteral("Membership Docs"));
         fileDocument(signup.bytes(u"memsignstop"), QStringLiteral("Payment Method"));
         const QDate join = signup.date(u"JoinDate");

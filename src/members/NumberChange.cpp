@@ -9,6 +9,7 @@
 #include "members/NewMemberRules.h"
 #include "members/Rights.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/FileSave.h"
@@ -146,6 +147,8 @@ Changed change(db::Connection& c, const Session& s, const QString& oldNumber) {
             r.number = QStringLiteral("F") + next;
 
             const QSet<QString> here = existing(c);
+            // The new number carried to every row that names the member, each of its policies among them.
+            const db::NotAnEditor follows(db::noteditor::Derived);
             for (const auto& [table, column] : kFiled) {
                 const QString t = QString::fromLatin1(table), col = QString::fromLatin1(column);
                 if (!here.contains(t + QLatin1Char('.') + col)) continue;

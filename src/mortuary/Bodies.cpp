@@ -4,6 +4,7 @@
 #include <QtCore/QJsonDocument>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 
@@ -257,6 +258,8 @@ edits::Saved setBranch(db::Connection& c, qlonglong tranid, const QString& branc
 
 Assigned assignPolicy(db::Connection& c, qlonglong tranid, const QString& lidno) {
     if (db::inSave(c, [&] {
+            // Typed into a field cleared for it.
+            const db::NotAnEditor typedAnew(db::noteditor::Fresh);
             return c.exec(QStringLiteral("update body set ismember = ? where tranid = ? and exists(select 1 from lededata where lidno = ?)"),
                           {lidno, tranid, lidno});
         }) > 0)
@@ -288,6 +291,7 @@ std::vector<Choice> transferTargets(db::Connection& c, const QString& branch, co
 Transferred transfer(db::Connection& c, qlonglong source, const QString& targetTag) {
     // A body another workstation transferred meanwhile is not transferred twice.
     const quint64 n = db::inSave(c, [&] {
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         return c.exec(QStringLiteral("update body set receiptnr = '99999', inmort = 'N', transto = ? "
                                      "where tranid = ? and receiptnr = 'None'"),
                       {targetTag, source});
@@ -323,6 +327,8 @@ void checkData(db::Connection& c, std::vector<Link>& links) {
     }
     if (writes.isEmpty()) return;
     db::inSave(c, [&] {
+        // The funeral and member found by the ID number, only where the body names none yet.
+        const db::NotAnEditor found(db::noteditor::Derived);
         return c.exec(QStringLiteral("update body b join json_table(?, '$[*]' columns (t bigint path '$[0]', f varchar(20) path '$[1]', "
                                      "m varchar(20) path '$[2]')) j on b.tranid = j.t "
                                      "set b.havefun = if(j.f = '', b.havefun, j.f), b.ismember = if(j.m = '', b.ismember, j.m)"),

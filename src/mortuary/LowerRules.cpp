@@ -2,6 +2,7 @@
 
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
 
@@ -55,6 +56,8 @@ Serviced service(db::Connection& c, const QString& devid, const edits::Values& e
         if (was.empty()) return out;
         out.prevserv = was.first().date(u"Prevserv");
         if (out.saved.written.contains(QStringLiteral("servdate"))) {
+            // The date the service replaced, as it was on file.
+            const db::NotAnEditor follows(db::noteditor::Derived);
             c.exec(QStringLiteral("update lowerdev set Prevserv = ? where devid = ?"), {was.first().value(u"servdate"), devid});
             out.prevserv = was.first().date(u"servdate");
         }

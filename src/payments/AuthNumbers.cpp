@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 
@@ -101,6 +102,8 @@ bool consume(db::Connection& c, Kind kind, const QString& number, const Session&
              const QString& amount) {
     if (!wellFormed(number)) return false;
     const QVariant op = operatorKey(s), mac = workstationKey(s);
+    // Only an unused number is taken, with who used it.
+    const db::NotAnEditor used(db::noteditor::Stamp);
     return c.exec(QStringLiteral("update ") + table(kind) +
                       QStringLiteral(" set `user` = ?, lidno = ?, dateused = current_timestamp, amount = ?, branch = ? "
                                      "where authno = ? and `user` = 'None' and ") +

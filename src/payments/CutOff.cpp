@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Session.h"
 
 namespace cutoff {
@@ -152,7 +153,11 @@ edits::Saved save(db::Connection& c, const Session& s, const QString& what, cons
             writeDates << dates[i];
             writeKeys << keys[i];
         }
-        if (!writeIds.isEmpty()) write(c, s, what, writeIds, writeDates, debit ? writeKeys : QStringList());
+        if (!writeIds.isEmpty()) {
+            // The dates edits::plan chose, on the rows read under their lock.
+            const db::EditorWrite planned;
+            write(c, s, what, writeIds, writeDates, debit ? writeKeys : QStringList());
+        }
         edits::Saved out;
         out.written = p.writes;
         // A date reads back as `entered` gives it.

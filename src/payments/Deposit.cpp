@@ -5,6 +5,7 @@
 
 #include "payments/Rights.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/HeldSave.h"
 #include "shared/Session.h"
@@ -290,6 +291,8 @@ Saved save(db::Connection& c, const Session& s, const NewDeposit& d, const QDate
                     wholeRands(t.amendments.cents)});
             o.ref = qlonglong(c.lastInsertId());
             auto moved = [](const Source& src, qlonglong old) { return src.last ? src.last : old; };
+            // The markers move on from what was read under the lock (checked against what the form saw).
+            const db::NotAnEditor markers(db::noteditor::Counter);
             c.exec(QStringLiteral("update branch set banklid = ?, bankfun = ?, banknew = ?, bankcard = ?, bankamend = ?, "
                                   "bankleft = ? where tranid = ?"),
                    {withoutLeadingZeros(d.lastRec).toLongLong() + 1, moved(t.funerals, m->bankfun),
@@ -322,6 +325,7 @@ std::vector<ListRow> list(db::Connection& c, const QString& operatorBranch, bool
 Refusal setStatus(db::Connection& c, const Session& s, qlonglong ref, const QString& status) {
     if (!allow::right(s, payments::rights::AcceptBanking).isEmpty()) return Refusal::NoAccepting;
     return db::inSave(c, [&] {
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         if (c.exec(QStringLiteral("update banki set status = ? where tranid = ?"), {status, ref}) == 0) return Refusal::NotFound;
         if (status == QLatin1String("Done"))
             c.exec(QStringLiteral("update banki set donewho = ?, donedate = current_timestamp "
@@ -338,6 +342,7 @@ QStringList addNote(db::Connection& c, const Session& s, qlonglong ref, const QS
     return held::inSaveIfWritten(
         c,
         [&]() -> QStringList {
+            const db::NotAnEditor note(db::noteditor::Appended);
             if (c.exec(QStringLiteral("update banki set notes = concat(coalesce(notes, ''), ?) where tranid = ?"),
                        {QStringLiteral("\r") + text + QStringLiteral("\r") + who, ref}) == 0)
                 return {};
@@ -376,6 +381,8 @@ Refusal book(db::Connection& c, const Session& s, const QString& branch, const Q
         db::Params p;
         if (!v.isNull()) p << v;
         p << branch;
+        // A new book adds to the count; a count set is typed anew into an empty field.
+        const db::NotAnEditor count(v.isNull() ? db::noteditor::Counter : db::noteditor::Fresh);
         if (c.exec(sql, p) == 0) return Refusal::NoBranch;
         audit::write(c, s, member, description);
         return Refusal::None;

@@ -13,6 +13,7 @@
 #include "payments/ImportFile.h"
 #include "payments/ImportPost.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/db/Keyless.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "shared/Audit.h"
@@ -500,6 +501,8 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
         // is read from its start, and the lines posted already are refused.
         saved_ = earlier->bytesHash == f.bytesHash() ? earlier->earlier.linesDone : 0;
         out_.linesDone = saved_;
+        // Taken on only while the run stands where it was read.
+        const db::NotAnEditor taken(db::noteditor::Conditional);
         if (c_.exec(QStringLiteral("update payimport set state = 'running', linesdone = ?, filebytes = ?, filelines = ?, runuser = ?, "
                                    "runhost = ?, runsince = current_timestamp, beat = current_timestamp "
                                    "where tranid = ? and state <> 'done' and linesdone = ?"),
@@ -518,6 +521,7 @@ bool Run::begin(const PaymentFile& f, const QString& path) {
     if (!openResult()) {
         out_.message = QStringLiteral("The result file could not be written in %1. Nothing was imported.")
                            .arg(QDir::toNativeSeparators(o_.reportsFolder));
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         c_.exec(QStringLiteral("update payimport set state = 'stopped' where tranid = ? and state = 'running'"), {id_});
         return false;
     }
@@ -828,6 +832,7 @@ void Run::finish() {
         // A run that ended with its last lines recorded the end with them.
         if (!ended_)
             db::inTransaction(c_, [&] {
+                const db::NotAnEditor step(db::noteditor::StatusStep);
                 c_.exec(QStringLiteral("update payimport set state = ?, finished = if(? = 'done', current_timestamp, finished), "
                                        "resultfile = ? where tranid = ?"),
                         {done ? QStringLiteral("done") : QStringLiteral("stopped"), done ? QStringLiteral("done") : QStringLiteral("stopped"),

@@ -4,6 +4,7 @@
 
 #include "payments/Rights.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 
@@ -82,6 +83,8 @@ void writePlanned(db::Connection& c, const QString& table, const std::vector<edi
         v << (f.bind ? f.bind(entered.value(f.key)) : QVariant(entered.value(f.key)));
     }
     v << tranid;
+    // Only what edits::plan chose, under the row's lock.
+    const db::EditorWrite planned;
     c.exec(QStringLiteral("update %1 set %2 where tranid = ?").arg(table, sets.join(QStringLiteral(", "))), v);
 }
 // The fields `keys` of one row as it reads them back after they went in,
@@ -291,6 +294,8 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
             if (stored != ch.paidToLoaded) {
                 out.paidToKept = true;
             } else {
+                // Only while the row holds the date this screen was loaded with (read under its lock).
+                const db::NotAnEditor unmoved(db::noteditor::Conditional);
                 c.exec(QStringLiteral("update lededata set bettot = ? where tranid = ?"), {db::sqlDate(ch.paidTo), ch.tranid});
                 audit::write(c, s, ch.lidno,
                              QStringLiteral("Paid until date changed from %1 to %2.").arg(db::sqlDate(stored), db::sqlDate(ch.paidTo)));
@@ -338,6 +343,8 @@ bool correctName(db::Connection& c, const QString& kind, const QString& tranid, 
     else return false;
     if (tranid.isEmpty()) return false;
     return db::inSave(c, [&] {
+               // The account name as the bank's file carries it.
+               const db::NotAnEditor copy(db::noteditor::Derived);
                return c.exec(QStringLiteral("update tbldebitorder set ") + column + QStringLiteral(" = ? where tranid = ?"), {nameInFile, tranid});
            }) > 0;
 }

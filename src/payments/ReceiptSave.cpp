@@ -4,6 +4,7 @@
 #include "payments/ReceiptRules.h"
 #include "payments/Rights.h"
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/Session.h"
@@ -297,6 +298,8 @@ Issued issueAuthorised(db::Connection& c, const Session& s, const NewReceipt& r,
         o.paidUntil = a.date;
         o.credit = a.credit;
         o.moved = a.moved;
+        // Moved on from the member's row as it stands under its lock.
+        const db::NotAnEditor moves(db::noteditor::Counter);
         if (a.moved) {
             c.exec(QStringLiteral("update lededata set krediet = ?, bettot = ? where tranid = ?"),
                    {a.credit, db::sqlDate(a.date), m.str(u"tranid")});
@@ -346,6 +349,7 @@ Cancelled cancel(db::Connection& c, const Session& s, const Cancellation& k) {
         row.method = k.method;
         row.premium = k.premium;
         insertRow(c, s, row, k.number, amount, 0, r.date, QString(), false);
+        const db::NotAnEditor moves(db::noteditor::Counter);
         c.exec(QStringLiteral("update lededata set bettot = ?, krediet = ? where tranid = ?"), {db::sqlDate(r.date), r.credit, m.str(u"tranid")});
         audit::write(c, s, k.member,
                      QStringLiteral("Receipt cancelled : %1 + R %2 Branch : %3").arg(k.number).arg(k.amount).arg(k.memberBranch));

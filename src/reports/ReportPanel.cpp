@@ -10,6 +10,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "members/Api.h"
 #include "shell/Allow.h"
 #include "shell/Shell.h"
@@ -348,7 +349,11 @@ void ReportPanel::Button27Click() {
         }
         if (!allow::may(kCashUp, {allow::branch(s, chosen->branch)})) return;
         // That cashier's row alone, not every row of the name.
-        db::inSave(w.db(), [&] { w.db().exec(QStringLiteral("update users set cashup = ? where tranid = ?"), {typed, chosen->tranid}); });
+        db::inSave(w.db(), [&] {
+            // The last receipt cashed up, typed anew: the form is not filled from the row.
+            const db::NotAnEditor typedAnew(db::noteditor::Fresh);
+            w.db().exec(QStringLiteral("update users set cashup = ? where tranid = ?"), {typed, chosen->tranid});
+        });
         saved = true;
     });
     Button27->setEnabled(true);
@@ -410,6 +415,7 @@ void ReportPanel::Button198Click() {
                                                 .arg(*amount).arg(before).arg(cashier).arg(takings);
                     return false;
                 }
+                const db::NotAnEditor adds(db::noteditor::Counter);
                 w.db().exec(QStringLiteral("update users set regremove = ?, regremdate = ? where tranid = ?"),
                             {before + *amount, sysinfo::now(), chosen->tranid});
                 return true;

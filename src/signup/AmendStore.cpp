@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Counters.h"
 #include "shared/Files.h"
@@ -494,6 +495,7 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
             res.reference = *ref;
             const bool decides = vote == 3 || (vote == 2 && !accept);
             const QString status = !decides ? QStringLiteral("Waiting") : accept ? QStringLiteral("Accepted") : QStringLiteral("Rejected");
+            const db::NotAnEditor decision(db::noteditor::StatusStep);
             const quint64 changed =
                 c.exec(QStringLiteral("update branchchanges set %1 = ?, %2 = ?, %3 = current_timestamp, %4 = ?, notes = ?, status = ?, "
                                       "%5 = ? where tranid = ? and status = 'Waiting' and %2 is null")
@@ -518,6 +520,8 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
                 } else {
                     // Apply from the row as it now stands, the vote's date included.
                     const db::Row now = c.query(QStringLiteral("select * from branchchanges where tranid = ?"), {tranid}).first();
+                    // The accepted request's values carried to the member's rows.
+                    const db::NotAnEditor carried(db::noteditor::Derived);
                     Apply apply(c, s, now);
                     apply.run();
                     res.notes = apply.notes;
@@ -538,6 +542,7 @@ VoteResult castVote(db::Connection& c, const Session& s, qlonglong tranid, int v
 
 bool contactStep(db::Connection& c, const Session& s, qlonglong tranid, bool update, const std::array<QString, 7>& current) {
     return db::inSave(c, [&] {
+        const db::NotAnEditor stamp(db::noteditor::Stamp);
         const quint64 n = c.exec(QStringLiteral("update branchchanges set addup = ?, addupdate = current_timestamp, addupres = ? "
                                                 "where tranid = ? and status = 'Accepted' and vote3res = 'Accept' and coalesce(addup, '') = ''"),
                                  {s.UserName, update ? QStringLiteral("Accept") : QStringLiteral("Reject"), tranid});
@@ -547,6 +552,8 @@ bool contactStep(db::Connection& c, const Session& s, qlonglong tranid, bool upd
             db::Params p;
             for (const QString& v : current) p << v;
             p << lidno;
+            // The accepted contact details, on each policy of the number.
+            const db::NotAnEditor carried(db::noteditor::Derived);
             c.exec(QStringLiteral("update lededata set pobox = ?, street = ?, city = ?, zip = ?, telh = ?, telw = ?, opmaak = ? where lidno = ?"), p);
         }
         return true;

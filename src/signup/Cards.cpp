@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/Ui.h"
@@ -150,6 +151,7 @@ Recorded recordFront(db::Connection& c, const Session& s, const CardMember& m) {
                                         {m.lidno}))
             printed = std::max(printed, int(r.toInt(u"n")));
         out.cardNr = printed + 1;
+        const db::NotAnEditor count(db::noteditor::Counter);
         c.exec(QStringLiteral("update lededata set cardsprinted = ? where lidno = ?"), {out.cardNr, m.lidno});
         if (standard) audit::write(c, s, m.lidno, QStringLiteral("Card printed, member updated."));
 
@@ -168,6 +170,7 @@ Recorded recordFront(db::Connection& c, const Session& s, const CardMember& m) {
         }
         if (standard) audit::write(c, s, m.lidno, QStringLiteral("Card printed, card inserted."));
 
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         out.requestsDone = int(c.exec(QStringLiteral("update cardrequest set status = 'Done' where lidno = ? and status = 'Waiting'"),
                                       {m.lidno}));
         if (standard && out.requestsDone > 0) audit::write(c, s, m.lidno, QStringLiteral("Card printed, request updated."));

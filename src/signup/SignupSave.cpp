@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
@@ -225,6 +226,8 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
                 Columns rest(cols.begin() + std::ptrdiff_t(captureFields().size()), cols.end());
                 db::Params p = values(rest);
                 p << key;
+                // The receipt, premium and status that follow from the capture.
+                const db::NotAnEditor follows(db::noteditor::Derived);
                 c.exec(QStringLiteral("update branchmember set ") + names(rest, QStringLiteral("% = ?")) + QStringLiteral(" where tranid = ?"), p);
             } else if (key) {
                 db::Params p = values(cols);
@@ -286,6 +289,7 @@ qlonglong writeApplication(db::Connection& c, const Session& s, qlonglong tranid
 
 void handOver(db::Connection& c, qlonglong tranid) {
     db::inSave(c, [&] {
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         c.exec(QStringLiteral("update branchmember set Status = 'Waiting' where tranid = ? and coalesce(Status, '') <> ?"),
                {tranid, kCompleted});
     });
@@ -370,6 +374,7 @@ Override overrideStatus(db::Connection& c, const Session& s, qlonglong tranid, c
         const QString was = r.first().str(u"Status");
         // A taken-on application stays taken on: another take-on would make a second member.
         if (was == kCompleted && status != kCompleted) return Override::Completed;
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         if (status == QLatin1String("Rejected"))
             c.exec(QStringLiteral("update branchmember set Status = ?, rejectnote = ? where tranid = ?"), {status, note, tranid});
         else

@@ -433,7 +433,10 @@ Upload upload(db::Connection& c, qlonglong tranid, const QByteArray& pdf, const 
     for (int attempt = 1, raced = 0; raced < 5;) {
         quint64 written = 0;
         try {
-            written = db::inSave(c, [&] { return c.exec(sql, {tranid, pdf, description, tranid}); });
+            written = db::inSave(c, [&] {
+                const db::NotAnEditor file(db::noteditor::Attached);
+                return c.exec(sql, {tranid, pdf, description, tranid});
+            });
         } catch (const db::Error& e) {
             if (!db::detail::retryAfter(c, e, attempt++)) throw;
             continue;

@@ -182,6 +182,7 @@ bool recordStage(db::Connection& c, const Session& s, qlonglong tranid, Stage st
         *now = r.empty() ? StageRow{} : StageRow{r.first().str(u"u"), r.first().str(u"r"), r.first().date(u"d")};
     };
     return db::inSave(c, [&] {
+        const db::NotAnEditor stage(db::noteditor::Stamp);
         if (c.exec(QStringLiteral("update cvreg set %1 = ?, %2 = ?, %3 = ? where tranid = ? and %4")
                        .arg(QLatin1String(k.user), QLatin1String(k.result), QLatin1String(k.date), notDone(k.user)),
                    {s.UserName, result, day, tranid}) == 0) {
@@ -413,7 +414,11 @@ std::optional<QByteArray> scan(db::Connection& c, qlonglong tranid) {
 }
 
 bool storeScan(db::Connection& c, qlonglong tranid, const QByteArray& pdf) {
-    if (db::inSave(c, [&] { return c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid}); }) > 0) return true;
+    if (db::inSave(c, [&] {
+            const db::NotAnEditor file(db::noteditor::Attached);
+            return c.exec(QStringLiteral("update cvreg set cvimag = ? where tranid = ?"), {pdf, tranid});
+        }) > 0)
+        return true;
     // The same scan again changes no row.
     return !c.query(QStringLiteral("select tranid from cvreg where tranid = ?"), {tranid}).empty();
 }

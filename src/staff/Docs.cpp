@@ -3,6 +3,7 @@
 #include <QtCore/QDir>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Audit.h"
 #include "shared/Files.h"
@@ -252,6 +253,7 @@ void storeForms(db::Connection& c, const Session& s, const QString& procedure, c
 bool storeManual(db::Connection& c, const QString& name, const QByteArray& pdf) {
     return db::inSave(c,
                       [&] {
+                          const db::NotAnEditor file(db::noteditor::Attached);
                           return c.exec(QStringLiteral("update trainme set imag1 = ? where tranid = (select t.tranid from "
                                                        "(select tranid from trainme where opname = ? order by tranid limit 1) t)"),
                                         {pdf, name});
@@ -302,6 +304,7 @@ bool setSigned(db::Connection& c, const Session& s, Kind k, qlonglong tranid, bo
     return db::inSave(c, [&] {
         const db::Result r = c.query(QStringLiteral("select name, description from %1 where tranid = ? for update").arg(log), {tranid});
         if (r.empty()) return false;
+        const db::NotAnEditor decided(db::noteditor::StatusStep);
         c.exec(QStringLiteral("update %1 set hsign = ?, signdate = ? where tranid = ?").arg(log),
                {signing ? QStringLiteral("Y") : QStringLiteral("N"), signing ? today : kUnsigned, tranid});
         audit::write(c, s, signedText(r.first().str(u"name"), r.first().str(u"description"), signing));

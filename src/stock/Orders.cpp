@@ -249,6 +249,7 @@ Authorised authorise(db::Connection& c, const Session& s, qlonglong tranid) {
         // The counter row first: on a cluster two authorisations then meet on it.
         const auto n = counters::take(c, QStringLiteral("nextord"), QStringLiteral("Head Office"));
         if (!n) throw Refused{text::kNoHeadOffice};
+        const db::NotAnEditor step(db::noteditor::StatusStep);
         if (c.exec(QStringLiteral("update orders set authby = ?, authtime = current_timestamp, ordernr = ? "
                                   "where tranid = ? and authby = 'None' and Completed = 'N'"),
                    {s.UserName, *n, tranid}) == 0)
@@ -262,7 +263,11 @@ bool mayUseOrders(const Session& s) { return !(refusedNow(s, kNewOrders) && refu
 QString reassign(db::Connection& c, const Session& s, qlonglong tranid, const QString& to) {
     if (!mayUseOrders(s)) return text::kNoOrdersRight;
     if (to.isEmpty()) return text::kChooseReassign;
-    if (db::inSave(c, [&] { return c.exec(QStringLiteral("update orders set OrdTo = ? where tranid = ? and Completed = 'N'"), {to, tranid}); }) == 0)
+    if (db::inSave(c, [&] {
+            // The reassign button's decision, with its own chosen name.
+            const db::NotAnEditor step(db::noteditor::StatusStep);
+            return c.exec(QStringLiteral("update orders set OrdTo = ? where tranid = ? and Completed = 'N'"), {to, tranid});
+        }) == 0)
         return whyNot(c, tranid, Step::Reassign);
     return {};
 }
@@ -277,6 +282,8 @@ QString issue(db::Connection& c, const Session& s, qlonglong tranid, const std::
     }
     p << today << s.UserName << tranid;
     if (db::inSave(c, [&] {
+            // Written once, while the order is still open.
+            const db::NotAnEditor step(db::noteditor::Conditional);
             return c.exec(QStringLiteral("update orders set ") + set.join(QStringLiteral(", ")) +
                               QStringLiteral(", Completed = 'Y', CompDate = ?, compby = ?, Status = 'Completed' "
                                              "where tranid = ? and authby <> 'None' and Completed = 'N'"),
@@ -296,6 +303,8 @@ QString receive(db::Connection& c, const Session& s, qlonglong tranid, const std
     }
     p << today << s.UserName << tranid;
     if (db::inSave(c, [&] {
+            // Written once, while the order is not yet received.
+            const db::NotAnEditor step(db::noteditor::Conditional);
             return c.exec(QStringLiteral("update orders set ") + set.join(QStringLiteral(", ")) +
                               QStringLiteral(", Received = 'Y', RecDate = ?, RecBy = ? where tranid = ? and Completed = 'Y' and Received = 'N'"),
                           p);
@@ -316,6 +325,7 @@ InvoiceMarked invoiceReceived(db::Connection& c, const Session& s, qlonglong tra
         return out;
     }
     if (db::inSave(c, [&] {
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             return c.exec(QStringLiteral("update orders set invrecwho = ?, invrecwhen = current_timestamp "
                                          "where tranid = ? and (invrecwhen is null or invrecwhen < '2005-01-01')"),
                           {s.UserName, tranid});

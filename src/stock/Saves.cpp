@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "stock/Posting.h"
@@ -355,6 +356,8 @@ Saved saveBill(db::Connection& c, const Session& s, const QString& code, const Q
                                       [](const BillLine& l) { return !l.code.isEmpty(); });
     const edits::Values entered = billValues(inPlace ? lines : used);
     out.refusal = refusable(c, [&] {
+        // The item's mark follows whether it has a bill.
+        const db::NotAnEditor mark(db::noteditor::Derived);
         if (used.empty()) {
             c.exec(QStringLiteral("delete from stockbuilt where stockcode = ?"), {code});
             c.exec(QStringLiteral("update stock set built = 'N' where StockCode = ? and Branch = ?"), {code, branch});
@@ -422,6 +425,8 @@ Saved setPrices(db::Connection& c, const Session& s, const QString& code, const 
             v << stored.value(k);
         }
         v << code;
+        // What edits::plan chose, under the row's lock.
+        const db::EditorWrite planned;
         c.exec(QStringLiteral("update stock set %1 where StockCode = ?").arg(set.join(QStringLiteral(", "))), v);
         out.saved.written = p.writes;
         // Remembered as the panel compares them: the stored text (a text

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shared/UserLists.h"
@@ -155,6 +156,7 @@ std::optional<QString> appendComment(db::Connection& c, qlonglong tranid, const 
     // An append is not safe to send twice: in a save of its own, so a lost
     // answer is looked up rather than told "not saved".
     if (db::inSave(c, [&] {
+            const db::NotAnEditor note(db::noteditor::Appended);
             return c.exec(QStringLiteral("update stockman set comment = concat_ws(?, nullif(comment, ''), ?) where tranid = ?"),
                           {QStringLiteral("\n"), entry, tranid});
         }) == 0)
@@ -266,6 +268,8 @@ Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
         }
         if (set.isEmpty()) return done;
         p << a.tranid;
+        // Only the groups changed, each while the row holds what the form showed (read under its lock above).
+        const db::EditorWrite planned;
         c.exec(QStringLiteral("update stockman set ") + set.join(QStringLiteral(", ")) + QStringLiteral(" where tranid = ?"), p);
         return done;
     });
@@ -274,6 +278,7 @@ Assigned assign(db::Connection& c, const Session& s, const Assignment& a) {
 QString cancel(db::Connection& c, const Session& s, qlonglong tranid) {
     if (!grantedNow(s, kCancelTransfer)) return text::kNoCancelRight;
     if (db::inSave(c, [&] {
+            const db::NotAnEditor step(db::noteditor::StatusStep);
             return c.exec(QStringLiteral("update stockman set status1 = 'Cancelled' where tranid = ? and status1 = 'Waiting'"), {tranid});
         }) == 1)
         return {};
@@ -343,7 +348,10 @@ Signed signOff(db::Connection& c, const Session& s, qlonglong tranid, Step step,
                                       "and coalesce(status1, '') <> 'Cancelled' and char_length(workwho) > 5 "
                                       "and trim(coalesce(stveh, '')) <> '' and (tobranch = ? or ?)");
         const bool anyBranch = s.UserBranch == QLatin1String("Head Office") || s.UserBranch == QLatin1String("Workshop");
-        if (db::inSave(c, [&] { return c.exec(sql, {s.UserName, str, ir, hurt ? 1 : 0, tranid, s.UserBranch, anyBranch ? 1 : 0}); }) == 1) {
+        if (db::inSave(c, [&] {
+                const db::NotAnEditor stamp(db::noteditor::Stamp);
+                return c.exec(sql, {s.UserName, str, ir, hurt ? 1 : 0, tranid, s.UserBranch, anyBranch ? 1 : 0});
+            }) == 1) {
             if (hurt) out.status = QStringLiteral("Damaged");
             return out;
         }
@@ -388,6 +396,8 @@ Signed signOff(db::Connection& c, const Session& s, qlonglong tranid, Step step,
             if (!posted[0].found) throw Refused{text::noStockRow(from, what)};
             if (!posted[1].found) throw Refused{text::noStockRow(to, what)};
             if (!posted[0].itemMoved) throw Refused{stock::text::itemGone(item, from)};
+            // Signed while the step was open (checked under the row's lock above).
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             c.exec(QStringLiteral("update stockman set recuser = ?, recdate = current_timestamp, recstr = ?, recir = ?, status1 = ? "
                                   "where tranid = ?"),
                    {s.UserName, str, ir, out.status, tranid});

@@ -9,6 +9,7 @@
 #include <QtWidgets/QTimeEdit>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
 #include "shell/Allow.h"
@@ -96,6 +97,8 @@ Spawned startNextRecurrence(db::Connection& c, const Session& s, const NextRecur
                 const QString stat = col.left(col.size() - 5) + QStringLiteral("stat");
                 if (in.columns.contains(stat, Qt::CaseInsensitive)) opens << db::quoteIdent(stat, in.columns) + QStringLiteral(" = ''");
             }
+            // Each branch's occurrence moved on by the series' rule, and the new task open for it.
+            const db::NotAnEditor follows(db::noteditor::Derived);
             if (!moves.isEmpty()) {
                 mv << id;
                 c.exec(QStringLiteral("update tasks set %1 where tranid = ?").arg(moves.join(QStringLiteral(", "))), mv);

@@ -5,6 +5,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/ui/Ui.h"
 #include "shared/Fits.h"
@@ -49,7 +50,11 @@ bool appendNote(db::Connection& c, const QString& tranid, const QString& author,
     // With a key of its own: a lost answer is looked up, never appended twice.
     // A note that found no row to go on commits no key either.
     return held::inSaveIfWritten(
-        c, [&] { return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0; },
+        c,
+        [&] {
+            const db::NotAnEditor note(db::noteditor::Appended);
+            return c.exec(QStringLiteral("update tasks set ") + sets.join(QStringLiteral(", ")) + where, p) > 0;
+        },
         [](bool found) { return found; });
 }
 

@@ -3,6 +3,7 @@
 #include <QtCore/QRandomGenerator>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "shared/Audit.h"
 #include "shared/Session.h"
 #include "stock/Api.h"
@@ -54,6 +55,7 @@ Decided decideReturn(db::Connection& c, const Session& s, StockApi* stock, qlong
                                                         "and wherestto is null for update"),
                                          {tranid});
             if (r.empty()) throw ReturnRefused{Decided::AlreadyDecided};
+            const db::NotAnEditor decided(db::noteditor::StatusStep);
             c.exec(QStringLiteral("update tombstone set wherestto = ?, wheresttouser = ?, wheresttodate = current_timestamp where tranid = ?"),
                    {toStock ? QStringLiteral("Stock") : QStringLiteral("Dump"), s.UserName, tranid});
             // A dumped stone's row says its way back to stock is cancelled.

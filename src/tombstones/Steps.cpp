@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/db/Db.h"
+#include "platform/db/NotEditors.h"
 #include "platform/print/Canvas.h"
 #include "platform/ui/Ui.h"
 #include "shared/Session.h"
@@ -172,6 +173,7 @@ Taken take(db::Connection& c, const Session& s, StockApi* stock, Step step, cons
             QString set = stamp;
             db::Params values = p;
             values << o.tranid;
+            const db::NotAnEditor stamp(db::noteditor::Stamp);
             if (c.exec(QStringLiteral("update tombstone set ") + set + QStringLiteral(" where tranid = ? and ") + QString::fromLatin1(col.open),
                        values) == 0)
                 throw NotOpen{};

@@ -5,7 +5,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include "platform/db/Db.h"
@@ -41,17 +40,9 @@ int main(int argc, char** argv) {
     db::checkKeyedWrites = true;
     db::keylessWriteFault = [](const char* text) { ADD_FAILURE() << text; };
     // And an update a press sends that is neither an editor's nor named on the
-    // list of updates that are not editors. It fails the test in programs whose
-    // presses have all been brought under the rule (tests/CMakeLists.txt names
-    // them); elsewhere it is written out, each statement once, to be mended.
+    // list of updates that are not editors.
     db::checkEditorWrites = true;
-    if (qEnvironmentVariable("HVX_EDITOR_CHECK") == QLatin1String("fail"))
-        db::editorWriteFault = [](const char* text) { ADD_FAILURE() << text; };
-    else
-        db::editorWriteFault = [](const char* text) {
-            static std::set<std::string> told;
-            if (told.insert(text).second) std::fprintf(stderr, "UNEDITED UPDATE (to mend): %s\n", text);
-        };
+    db::editorWriteFault = [](const char* text) { ADD_FAILURE() << text; };
     QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ReportsSandbox);

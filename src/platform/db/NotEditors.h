@@ -22,6 +22,8 @@ enum Why {
     Conditional,
     LoginState,
     Fresh,
+    Appended,
+    Attached,
     Count
 };
 
@@ -53,6 +55,11 @@ inline constexpr std::array<Reason, Count> reasons{{
     {Fresh, "Fresh",
      "a value typed anew into a field the row did not fill (the next fleet test set for every vehicle, a password given by "
      "the administrator): the form shows no earlier value of the row that it could put back"},
+    {Appended, "Appended",
+     "a note added after what the row already holds (concat on the row as it stands): it keeps every earlier note, another "
+     "desk's among them"},
+    {Attached, "Attached",
+     "a file the operator chose to store (a scan, a manual, a slip): the file itself, never a value the form was filled with"},
 }};
 
 // Every entry has its reason, in the enum's order.
