@@ -55,64 +55,66 @@ void afterSave(Shell& w, const QString& saved, const QString& what, const std::f
     }
 }
 
-SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save) { return hold.run(w.db(), what, save); }
+namespace {
+// An editor's entries as the hold compares them: the record's key, then each field.
+QStringList entriesOf(const QVariant& key, const edits::Values& entered) {
+    QStringList out{key.toString()};
+    QStringList keys = entered.keys();
+    keys.sort();
+    for (const QString& k : keys) out << k << entered.value(k);
+    return out;
+}
+}  // namespace
 
 SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Values& entered, const QString& what,
                    const std::function<void(const edits::Values&)>& stood, const std::function<void()>& save) {
     const edits::Values pressed = h.entries;
     const bool same = h.key == key;
-    const bool changed = h.hold.held() && (!same || pressed != entered);
-    const SaveHold::Ran ran = h.hold.run(
-        w.db(), what,
-        [&] {
-            // What a hold of this press looks up later.
-            h.key = key;
-            h.entries = entered;
-            save();
-        },
-        changed);
-    if (ran != SaveHold::Ran::WasSaved) return ran;
-    // What the held press wrote is on file; what was entered since is not.
-    if (same) stood(pressed);
-    if (!changed) return SaveHold::Ran::WasSaved;
-    dialogs::message(held::kLaterKept);
-    return SaveHold::Ran::NotSaved;
+    switch (h.hold.before(w.db(), entriesOf(key, entered))) {
+    case SaveHold::Next::Save: break;
+    case SaveHold::Next::StillUnknown: return SaveHold::Ran::NotSaved;
+    case SaveHold::Next::WasSaved:
+    case SaveHold::Next::Kept:
+        // What the held press wrote is on file; what was entered since (Kept, told) is not.
+        if (same) stood(pressed);
+        return h.key == key && pressed == entered ? SaveHold::Ran::WasSaved : SaveHold::Ran::NotSaved;
+    }
+    // What a hold of this press looks up later.
+    h.key = key;
+    h.entries = entered;
+    try {
+        save();
+    } catch (const db::Error& e) {
+        h.hold.failed(e, what);
+        return SaveHold::Ran::NotSaved;
+    }
+    return SaveHold::Ran::Saved;
 }
 
 SaveHold::Ran held(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void()>& save) {
-    const bool changed = n.hold.held() && n.form != form;
-    const SaveHold::Ran ran = n.hold.run(
-        w.db(), what,
-        [&] {
-            n.form = form;
-            save();
-        },
-        changed);
-    if (ran != SaveHold::Ran::WasSaved || !changed) return ran;
-    dialogs::message(held::kLaterKept);
-    return SaveHold::Ran::NotSaved;
+    return n.hold.run(w.db(), what, form, [&] {
+        n.form = form;
+        save();
+    });
 }
 
 Added add(Shell& w, NewRows& n, const QString& what, const QStringList& form, const std::function<void(db::Connection&)>& write) {
-    const QStringList heldForm = n.form;
     db::Connection& c = w.db();
-    switch (n.hold.run(
-        c, what,
-        [&] {
-            n.form = form;
-            db::inSave(c, [&] { write(c); });
-        },
-        heldForm != form)) {
-    case SaveHold::Ran::Saved:
-        if (c.savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
-        return Added::Saved;
-    case SaveHold::Ran::WasSaved:
-        if (heldForm == form) return Added::Saved;
-        dialogs::message(held::kLaterKept);
-        return Added::Kept;
-    case SaveHold::Ran::NotSaved: break;
+    switch (n.hold.before(c, form)) {
+    case SaveHold::Next::Save: break;
+    case SaveHold::Next::WasSaved: return Added::Saved;
+    case SaveHold::Next::Kept: return Added::Kept;
+    case SaveHold::Next::StillUnknown: return Added::NotSaved;
     }
-    return Added::NotSaved;
+    try {
+        n.form = form;
+        db::inSave(c, [&] { write(c); });
+    } catch (const db::Error& e) {
+        n.hold.failed(e, what);
+        return Added::NotSaved;
+    }
+    if (c.savedAfterLostAnswer()) dialogs::message(db::savedAfterLostAnswer(what));
+    return Added::Saved;
 }
 
 void RowEditor::opened(const QVariant& k, const db::Row& r, const edits::Values& form) {

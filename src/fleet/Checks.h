@@ -71,15 +71,14 @@ bool allowedCentral(Shell& w, const QString& what);
 // is reported as "<saved>, but <what> ..." and never as the save's own failure.
 void afterSave(Shell& w, const QString& saved, const QString& what, const std::function<void()>& work);
 
-// Runs a save held by the panel's `hold`: a save of the panel whose outcome
+// A save held by its panel (SaveHold): a save of the panel whose outcome
 // stayed unknown is looked up first, and nothing is saved again unless it is
 // found not on file. When this save's outcome stays unknown (the COMMIT's
 // answer lost and its key not found in time) that is said, naming what the
 // save was about, and its key is held for the next press. Any other failure
 // of the save is told as what was not saved, naming it.
-SaveHold::Ran held(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& save);
 
-// An editor's save held as above, with the entries of the press it held.
+// An editor's save held so, with the entries of the press it held.
 struct EditHold {
     SaveHold hold;
     QVariant key;            // the record the held press saved
@@ -99,7 +98,7 @@ SaveHold::Ran held(Shell& w, EditHold& h, const QVariant& key, const edits::Valu
 // so that the next press looks it up first and never adds them twice.
 struct NewRows {
     SaveHold hold;
-    QStringList form;   // the entries of the held press
+    QStringList form;   // the entries of the last press that saved
 };
 enum class Added {
     Saved,      // written now, or held and found on file with the entries as they were: go on as after the save

@@ -18,6 +18,7 @@
 #include "funerals/Register.h"
 #include "mortuary/Api.h"
 #include "platform/db/Db.h"
+#include "platform/ui/Ui.h"
 #include "platform/dialogs/Dialogs.h"
 #include "shell/Shell.h"
 #include "stock/Api.h"
@@ -97,7 +98,8 @@ void ViewArrange::SaveFunArrClick() {
             in.captions = captions();
         }
 
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: held_ = {}; return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: {

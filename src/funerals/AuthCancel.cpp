@@ -181,7 +181,8 @@ void FunRegister::Button386Click() {
             dialogs::current().error(QStringLiteral("The stock records are not installed: the authorisation was not cancelled."));
             return;
         }
-        switch (cancelHold_.before(w.db())) {
+        switch (cancelHold_.before(w.db(), ui::entries(v.Panel20))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:

@@ -520,7 +520,8 @@ void ClaimDet::ClaimSaveClick() {
             dialogs::current().error(why);
             return;
         }
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:
@@ -573,7 +574,8 @@ void ClaimDet::ClaimSaveClick() {
         return;
     }
     const QString saved = QStringLiteral("Claim %1 is saved").arg(cclaimnr);
-    switch (hold_.before(w.db())) {
+    switch (hold_.before(w.db(), ui::entries(this))) {
+    case SaveHold::Next::Kept: return;
     case SaveHold::Next::Save: break;
     case SaveHold::Next::StillUnknown: return;
     case SaveHold::Next::WasSaved:

@@ -153,7 +153,8 @@ void FunReceipts::FunRecSaveClick() {
             dialogs::current().error(QStringLiteral("Save the arrangement before issuing a receipt on it: no receipt was issued."));
             return;
         }
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(FunReceipt))) {
+        case SaveHold::Next::Kept: held_.reset(); return;
         case SaveHold::Next::Save: held_.reset(); break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: {

@@ -330,7 +330,8 @@ void RecFune::failed(const db::Error& e, const QString& what, const fr::DeskRece
 }
 
 bool RecFune::heldSaveLookedUp() {
-    switch (hold_.before(w.db())) {
+    switch (hold_.before(w.db(), ui::entries(this))) {
+    case SaveHold::Next::Kept: held_.reset(); return false;
     case SaveHold::Next::Save: held_.reset(); return true;
     case SaveHold::Next::WasSaved: {
         // Found on file: its slips and the member's credit as after a plain save.

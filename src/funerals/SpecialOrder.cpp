@@ -96,7 +96,8 @@ void FunRegister::Button390Click() {
             say(Label2086, QStringLiteral("The stock records are not installed: nothing was created."), true);
             return;
         }
-        switch (orderHold_.before(w.db())) {
+        switch (orderHold_.before(w.db(), {Edit595->text(), price, branch})) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:

@@ -546,7 +546,8 @@ void NewMemberPanel::AddMemClick() {
         }
         // A save whose outcome stayed unknown is looked up first: found, it
         // is not saved again; not found, the copies it left are removed.
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: saving_ = false; return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: saving_ = false; return;
         case SaveHold::Next::WasSaved: saving_ = false; hide(); return;

@@ -80,14 +80,14 @@ void NotesTab::BitBtn3Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString member = m.CurrentMem->text(), typed = NewDes->text();
         // A note whose save stayed unknown is looked up before one is added.
-        switch (hold_.before(w.db(), {}, member != heldLidno_ || typed != heldText_)) {
+        switch (hold_.before(w.db(), {member, typed})) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:
+        case SaveHold::Next::Kept:
             // Found on file: closed as after its save, unless what the entry
-            // holds now was typed since; that stays for the next OK.
+            // holds now was typed since; that stays for the next OK (told).
             if (member == heldLidno_ && typed == heldText_) m.NewNoteDes->hide();
-            else dialogs::message(held::kLaterKept);
             list();
             m.NotesLoaded = true;
             return;

@@ -264,7 +264,8 @@ void CoffinInspPan::Button572Click() {
             lines.push_back({item, sg105->cell(1, r), sg105->cell(2, r), cond, sg105->cell(4, r), sg105->cell(5, r)});
             shown << QStringList{item, cond, sg105->cell(4, r), sg105->cell(5, r)}.join(QLatin1Char('|'));
         }
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown:
             ui::tell(Label2646, QStringLiteral("Not saved: the earlier inspection is still unconfirmed."), false);

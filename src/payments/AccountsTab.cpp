@@ -271,7 +271,7 @@ void AccountsTab::AccSaveClick() {
         accounts::Saved out;
         SaveHold::Ran ran = SaveHold::Ran::NotSaved;
         try {
-            ran = hold_.run(w.db(), QStringLiteral("The account details of member %1").arg(pol.lidno),
+            ran = hold_.run(w.db(), QStringLiteral("The account details of member %1").arg(pol.lidno), accounts::entriesOf(ch),
                             [&] { out = accounts::save(w.db(), w.session, ch); });
         } catch (...) {
             if (wait) wait->stop();

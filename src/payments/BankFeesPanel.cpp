@@ -138,7 +138,8 @@ void BankFeesPanel::Button301Click() {
         const OpenPolicy pol = m.openPolicy();
         auto* receipts = w.get<ReceiptsPanel>();
         // A receipt whose outcome stayed unknown is looked up first: found, nothing is issued again.
-        switch (hold_.before(w.db(), [&](const QString& key) { return receipts->receiptOfKey(key); })) {
+        switch (hold_.before(w.db(), ui::entries(Panel124), [&](const QString& key) { return receipts->receiptOfKey(key); })) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:

@@ -71,7 +71,9 @@ void CutOffPanel::update(SaveHold& hold, edits::Memory& m, bool debit) {
     const QVector<QDate> dates = debit ? datesOf(debitDates) : datesOf(stopDates);
     const QString what = debit ? QStringLiteral("The debit order cut-off dates") : QStringLiteral("The stop order cut-off dates");
     edits::Saved r;
-    const SaveHold::Ran ran = hold.run(w.db(), what, [&] {
+    QStringList form;
+    for (const QDate& d : dates) form << d.toString(Qt::ISODate);
+    const SaveHold::Ran ran = hold.run(w.db(), what, form, [&] {
         r = debit ? cutoff::saveDebit(w.db(), w.session, opened_, dates, m) : cutoff::saveStop(w.db(), w.session, opened_, dates, m);
     });
     if (ran != SaveHold::Ran::Saved) return;

@@ -294,7 +294,8 @@ void DepositPanel::Button628Click() {
             return;
         }
         // A deposit whose outcome stayed unknown is looked up first.
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(Panel181))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: Panel181->hide(); return;
@@ -509,7 +510,9 @@ bool DepositPanel::bookSaved(const QString& branch, const std::function<deposits
     // A new book adds its pages to the count: a book's save whose outcome
     // stayed unknown is looked up before either runs again.
     deposits::Refusal r = deposits::Refusal::None;
-    if (bookHold_.run(w.db(), QStringLiteral("The bank book of %1").arg(branch), [&] { r = save(); }) == SaveHold::Ran::NotSaved) return false;
+    if (bookHold_.run(w.db(), QStringLiteral("The bank book of %1").arg(branch), {branch, Edit784->text()}, [&] { r = save(); }) ==
+        SaveHold::Ran::NotSaved)
+        return false;
     if (r != deposits::Refusal::None) dialogs::message(deposits::refusalText(r));
     return true;
 }

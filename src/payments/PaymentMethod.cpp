@@ -323,6 +323,16 @@ Saved save(db::Connection& c, const Session& s, const Changes& ch) {
     });
 }
 
+QStringList entriesOf(const Changes& ch) {
+    QStringList out{ch.tranid, ch.lidno, ch.paidTo.toString(Qt::ISODate), ch.methodText};
+    for (const edits::Values& v : {memberValues(ch), debitValues(ch.debit), stopValues(ch.stop)}) {
+        QStringList keys = v.keys();
+        keys.sort();
+        for (const QString& k : keys) out << k << v.value(k);
+    }
+    return out;
+}
+
 QString keptText(const Saved& s) {
     if (!s.paidToKept) return {};
     return QStringLiteral("The paid-until date was not changed: a receipt moved it to %1 after this member was opened. "

@@ -76,6 +76,8 @@ struct Changes {
 edits::Values memberValues(const Changes& ch);
 edits::Values debitValues(const Debit& d);
 edits::Values stopValues(const Stop& s);
+// The changes as a held save compares them: every field, in a fixed order.
+QStringList entriesOf(const Changes& ch);
 
 struct Saved {
     bool allowed = true;          // the operator holds "Update Accounts"

@@ -195,7 +195,8 @@ void ReceiptsPanel::OkCanClick() {
     bool stood = false;
     w.guard(__PRETTY_FUNCTION__, [&] {
         // A cancellation whose outcome stayed unknown is looked up first.
-        switch (cancelHold_.before(w.db())) {
+        switch (cancelHold_.before(w.db(), ui::entries(CanRect))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: CanRect->hide(); stood = true; return;

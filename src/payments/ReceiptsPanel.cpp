@@ -450,7 +450,11 @@ QString ReceiptsPanel::receiptOfKey(const QString& key) {
 bool ReceiptsPanel::heldReceiptLookedUp() {
     const auto number = [this](const QString& key) { return receiptOfKey(key); };
     try {
-        switch (hold_.before(w.db(), number)) {
+        switch (hold_.before(w.db(),
+                             {m.openPolicy().lidno, Payment->text(), RecDesc->text(), RecMeth->currentText(), Edit145->text(),
+                              ComboBox20->currentText()},
+                             number)) {
+        case SaveHold::Next::Kept: return false;
         case SaveHold::Next::Save: return true;
         case SaveHold::Next::StillUnknown: return false;
         case SaveHold::Next::WasSaved: break;

@@ -25,6 +25,7 @@ void SaveHold::failed(const db::Error& e, const QString& what, const QStringList
     key_ = e.saveKey();
     what_ = what;
     files_ = files;
+    heldForm_ = pressed_;
     const QString kept = files.isEmpty() ? QString()
                                          : QStringLiteral(" The files written for it stay until then and are removed if it is not: ") +
                                                named(files) + QLatin1Char('.');
@@ -33,8 +34,10 @@ void SaveHold::failed(const db::Error& e, const QString& what, const QStringList
                    kept + QStringLiteral("\nDetails: ") + e.message());
 }
 
-SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(const QString& key)>& found, bool changedSince) {
+SaveHold::Next SaveHold::before(db::Connection& c, const QStringList& form, const std::function<QString(const QString& key)>& found) {
+    pressed_ = form;
     if (key_.isEmpty()) return Next::Save;
+    const bool changedSince = heldForm_ != form;
     const std::optional<bool> saved = db::SaveKey::lookUp(c, key_);
     if (!saved) {
         dialogs::error(what_ + QStringLiteral(" may have been saved: the database still cannot say. Nothing was saved again; "
@@ -61,13 +64,16 @@ SaveHold::Next SaveHold::before(db::Connection& c, const std::function<QString(c
     if (found)
         if (const QString named = found(key); !named.isEmpty()) what = named;
     dialogs::message(what + QStringLiteral(" was saved: it was looked up and found on file. Nothing was saved again."));
-    return Next::WasSaved;
+    if (!changedSince) return Next::WasSaved;
+    dialogs::message(held::kLaterKept);
+    return Next::Kept;
 }
 
-SaveHold::Ran SaveHold::run(db::Connection& c, const QString& what, const std::function<void()>& save, bool changedSince) {
-    switch (before(c, {}, changedSince)) {
+SaveHold::Ran SaveHold::run(db::Connection& c, const QString& what, const QStringList& form, const std::function<void()>& save) {
+    switch (before(c, form)) {
     case Next::Save: break;
     case Next::WasSaved: return Ran::WasSaved;
+    case Next::Kept:
     case Next::StillUnknown: return Ran::NotSaved;
     }
     try {

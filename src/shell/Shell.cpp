@@ -44,8 +44,10 @@ void Shell::reportError(const std::exception& e) {
     // the work after it (a list read again, a slip, an audit row), and the
     // operator is told it is saved, so that it is not entered again.
     const auto* d = dynamic_cast<const db::Error*>(&e);
+    // A save that failed with nothing of the handler standing: the operator
+    // reads that nothing was saved, whatever the handler's own name for it.
     const QString saved = !afterSave_.isEmpty() ? afterSave_.back()
-                          : !savedInHandler()   ? QString()
+                          : !savedInHandler()   ? (d && d->failedASave() ? QStringLiteral("Nothing was saved") : QString())
                           : d                   ? QStringLiteral("It is saved, but the screen was not read again")
                                                 : QStringLiteral("It is saved, but what follows the save did not complete");
     if (d) return report(db::explain(*d, saved));

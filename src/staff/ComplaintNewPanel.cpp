@@ -190,7 +190,8 @@ void ComplaintNewPanel::Button87Click() {
                         {allow::anyRight(w.session, {rights::NewComplaint, rights::EditComplaint})}, Status))
             return;
         // A registration whose outcome stayed unknown is looked up before another is made.
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: heldComplaint_.reset(); break;
         case SaveHold::Next::WasSaved: {
             const CM::NewComplaint n = heldComplaint_.value_or(entered());

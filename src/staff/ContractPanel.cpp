@@ -140,9 +140,9 @@ void ContractPanel::Button277Click() {
         // The new file is read and checked before anything of the old contract is touched.
         const std::optional<QByteArray> pdf = takeUpload(file, w.session, Status);
         if (!pdf) return;
-        const SaveHold::Next next = hold_.before(w.db());
+        const SaveHold::Next next = hold_.before(w.db(), ui::entries(this));
         if (next != SaveHold::Next::StillUnknown && unsettled_.held()) {
-            K::settle(unsettled_, next == SaveHold::Next::WasSaved);
+            K::settle(unsettled_, next == SaveHold::Next::WasSaved || next == SaveHold::Next::Kept);
             unsettled_ = {};
         }
         switch (next) {
@@ -151,6 +151,7 @@ void ContractPanel::Button277Click() {
             listEmployees();
             say(Status, QStringLiteral("The earlier upload was stored: nothing was stored again."), true);
             return;
+        case SaveHold::Next::Kept: listEmployees(); return;
         case SaveHold::Next::StillUnknown: say(Status, QStringLiteral("Nothing was stored: the earlier upload is still unconfirmed."), false); return;
         }
         const QString what = QStringLiteral("The contract of %1").arg(employee);

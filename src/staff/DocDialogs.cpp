@@ -81,7 +81,7 @@ docs::NewDocument newDocument(const CreateDialog& d) {
 
 bool createDocument(Shell& w, SaveHold& hold, CreateDialog& dialog, docs::Kind k, const docs::NewDocument& d, const QString& created) {
     const QString what = QStringLiteral("\"%1\"").arg(d.name);
-    if (hold.run(w.db(), what, [&] { docs::create(w.db(), k, d, &w.session, created); }) == SaveHold::Ran::NotSaved) return false;
+    if (hold.run(w.db(), what, ui::entries(dialog.panel), [&] { docs::create(w.db(), k, d, &w.session, created); }) == SaveHold::Ran::NotSaved) return false;
     dialog.panel->hide();
     return true;
 }

@@ -555,7 +555,8 @@ void KeysPanel::Button522Click() {
         } enable{ComboBox231};
         const QString holder = ComboBox231->currentText();
         // An inventory whose outcome stayed unknown is looked up before it is stored again.
-        switch (inventoryHold_.before(w.db())) {
+        switch (inventoryHold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved:
             sg61->fill(sg61->block());

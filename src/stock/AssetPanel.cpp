@@ -293,7 +293,7 @@ void AssetMan::Button77Click() {
             return refuse(oasset::text::kNoAsset);
         }
         oasset::Saved saved;
-        const stock::Ran ran = stock::save(w, hold_, QStringLiteral("The asset"), [&] {
+        const stock::Ran ran = stock::save(w, hold_, QStringLiteral("The asset"), ui::entries(this), [&] {
             if (newMode_) {
                 saved = oasset::add(w.db(), a);
             } else {

@@ -140,7 +140,7 @@ void CofCat::Button396Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString description = stock::parts::chosen(ComboBox173);
         QString refused;
-        if (stock::save(w, hold_, QStringLiteral("The picture of ") + description,
+        if (stock::save(w, hold_, QStringLiteral("The picture of ") + description, ui::entries(this),
                         [&] { refused = catalogue::upload(w.db(), w.session, description, Edit597->text(), Edit598->text()); }) !=
             stock::Ran::Saved)
             return;

@@ -297,7 +297,7 @@ void OrderPan::OkOrdClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString what = QStringLiteral("The order request");
         oreq::Created made;
-        const stock::Ran ran = stock::save(w, createHold_, what, [&] { made = oreq::create(w.db(), w.session, n); });
+        const stock::Ran ran = stock::save(w, createHold_, what, ui::entries(this), [&] { made = oreq::create(w.db(), w.session, n); });
         if (ran == stock::Ran::NotSaved) return;   // an unknown outcome keeps the capture for the look-up
         if (!made.refusal.isEmpty()) {
             say(OrdCapMsg, made.refusal);

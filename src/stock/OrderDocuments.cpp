@@ -122,7 +122,7 @@ void OrderPan::UploadOrdImagClick() {
         // The rights as they stand now (a read of the users row): inside the guard.
         if (!oreq::mayUseOrders(w.session)) return say(OrdDocMsg, oreq::text::kNoOrdersRight);
         // In a save of its own: a lost answer is looked up, so a second press never stores the document twice.
-        switch (stock::save(w, docHold_, QStringLiteral("The document \"%1\"").arg(description), [&] {
+        switch (stock::save(w, docHold_, QStringLiteral("The document \"%1\"").arg(description), ui::entries(this), [&] {
             db::inSave(w.db(), [&] {
                 w.db().exec(QStringLiteral("insert into orderimage (lidno, description, imagetype, imageblob) values (?, ?, ?, ?)"),
                             {currord, description, type, bytes});

@@ -548,7 +548,7 @@ void OrderPan::AuthOrdNowClick() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!orderOpen(AssMsg)) return;
         oreq::Authorised a;
-        switch (stock::save(w, authHold_, QStringLiteral("The authorisation"), [&] { a = oreq::authorise(w.db(), w.session, order()); })) {
+        switch (stock::save(w, authHold_, QStringLiteral("The authorisation"), ui::entries(this), [&] { a = oreq::authorise(w.db(), w.session, order()); })) {
         case stock::Ran::NotSaved: return;
         case stock::Ran::WasSaved:
             opart::setData(Label1225, w.session.UserName);

@@ -234,7 +234,7 @@ void SalesPan::OkSaleClick() {
         if (!received || *received != totalsale) return refuse(sales::text::kReceivedDiffers);
         SaleRefusal->hide();
         sales::Sold sold;
-        switch (stock::save(w, hold_, QStringLiteral("The sale"), [&] { sold = sales::sell(w.db(), s, lines_); })) {
+        switch (stock::save(w, hold_, QStringLiteral("The sale"), ui::entries(this), [&] { sold = sales::sell(w.db(), s, lines_); })) {
         case stock::Ran::Saved: break;
         case stock::Ran::NotSaved: return;   // an unknown outcome keeps its lines for the look-up
         case stock::Ran::WasSaved: return reset();

@@ -6,10 +6,11 @@
 
 namespace stock {
 
-Ran save(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& fn) {
-    switch (hold.before(w.db())) {
+Ran save(Shell& w, SaveHold& hold, const QString& what, const QStringList& form, const std::function<void()>& fn) {
+    switch (hold.before(w.db(), form)) {
     case SaveHold::Next::Save: break;
     case SaveHold::Next::WasSaved: return Ran::WasSaved;
+    case SaveHold::Next::Kept: return Ran::NotSaved;
     case SaveHold::Next::StillUnknown: return Ran::NotSaved;
     }
     const quint64 mark = w.savesStood();

@@ -19,7 +19,7 @@ enum class Ran {
     NotSaved,   // told why; a held save stays held
 };
 // `what` names the save as the operator reads it ("The sale").
-Ran save(Shell& w, SaveHold& hold, const QString& what, const std::function<void()>& fn);
+Ran save(Shell& w, SaveHold& hold, const QString& what, const QStringList& form, const std::function<void()>& fn);
 // Work after a save that stood: an error is told as "<what> is saved, but
 // the list was not read again". False when the work did not complete.
 bool afterSave(Shell& w, const QString& what, const std::function<void()>& work);

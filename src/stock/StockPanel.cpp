@@ -235,7 +235,7 @@ void StockMain::Button7Click() {
 }
 
 bool StockMain::saving(SaveHold& hold, const QString& what, QWidget* panel, const std::function<void()>& fn) {
-    switch (stock::save(w, hold, what, fn)) {
+    switch (stock::save(w, hold, what, ui::entries(panel), fn)) {
     case stock::Ran::Saved: return true;
     case stock::Ran::NotSaved: return false;
     case stock::Ran::WasSaved: break;

@@ -104,7 +104,7 @@ void StocktakePanel::Button419Click() {
         }
         const Session& s = w.session;
         std::optional<st::Listing> listed;
-        switch (stock::save(w, hold_, QStringLiteral("The stocktake"),
+        switch (stock::save(w, hold_, QStringLiteral("The stocktake"), ui::entries(this),
                             [&] { listed = st::record(w.db(), s.UserName, s.UserBranch, trial_, counts, sysinfo::today()); })) {
         case stock::Ran::Saved:
             if (listed) return showList(*listed);

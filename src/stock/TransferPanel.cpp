@@ -309,7 +309,7 @@ void StockTransPanel::Button560Click() {
             n.type = TransType->currentText();
             n.before = QDateTime(BeforeDate->date(), QTime(BeforeTime->time().hour(), BeforeTime->time().minute()));
             tr::Created made;
-            switch (stock::save(w, createHold_, what, [&] { made = tr::create(w.db(), w.session, n, sysinfo::now()); })) {
+            switch (stock::save(w, createHold_, what, ui::entries(this), [&] { made = tr::create(w.db(), w.session, n, sysinfo::now()); })) {
             case stock::Ran::NotSaved: return;
             case stock::Ran::WasSaved:
                 // Found on file by its save key, not by its number: the list shows it.
@@ -337,7 +337,7 @@ void StockTransPanel::Button560Click() {
         a.storedVehicle = storedVehicle_;
         a.depart = QDateTime(DepartDate->date(), QTime(DepartTime->time().hour(), DepartTime->time().minute()));
         tr::Assigned done;
-        switch (stock::save(w, assignHold_, what, [&] { done = tr::assign(w.db(), w.session, a); })) {
+        switch (stock::save(w, assignHold_, what, ui::entries(this), [&] { done = tr::assign(w.db(), w.session, a); })) {
         case stock::Ran::NotSaved: return;
         case stock::Ran::WasSaved: break;
         case stock::Ran::Saved:
@@ -379,7 +379,7 @@ void StockTransPanel::Button561Click() {
                 std::optional<QString> stored;
                 bool read = false;
                 // A comment that stood is not appended again, whatever its read back met.
-                if (stock::save(w, commentHold_, QStringLiteral("The comment"), [&] {
+                if (stock::save(w, commentHold_, QStringLiteral("The comment"), ui::entries(this), [&] {
                         stored = tr::appendComment(w.db(), ref_, entry);
                         read = true;
                     }) == stock::Ran::NotSaved)
@@ -483,7 +483,7 @@ void StockTransPanel::Button566Click() {
     w.guard(__PRETTY_FUNCTION__, [&] {
         const QString what = QStringLiteral("The cancellation");
         QString refused;
-        if (stock::save(w, cancelHold_, what, [&] { refused = tr::cancel(w.db(), w.session, ref_); }) == stock::Ran::NotSaved) return;
+        if (stock::save(w, cancelHold_, what, ui::entries(this), [&] { refused = tr::cancel(w.db(), w.session, ref_); }) == stock::Ran::NotSaved) return;
         if (!refused.isEmpty()) return say(DetailMsg, refused, true);
         TransDetail->hide();
         stock::afterSave(w, what, [&] { readList(); });
@@ -541,7 +541,7 @@ void StockTransPanel::Button565Click() {
         bool completed = step_ == tr::Step::Receipt && tr::allChecks(b);
         const QString what = QStringLiteral("The coffin inspection");
         tr::Signed done;
-        switch (stock::save(w, signHold_, what, [&] { done = tr::signOff(w.db(), w.session, ref_, step_, b, Edit752->text()); })) {
+        switch (stock::save(w, signHold_, what, ui::entries(this), [&] { done = tr::signOff(w.db(), w.session, ref_, step_, b, Edit752->text()); })) {
         case stock::Ran::NotSaved: return;   // an unknown outcome is looked up at the next press
         case stock::Ran::WasSaved: break;
         case stock::Ran::Saved:

@@ -79,9 +79,10 @@ void MyIdeasPanel::Button640Click() {
                         Label184Why))
             return;
         // A save whose outcome stayed unknown is looked up before it is written again.
-        switch (hold_.before(w.db())) {
+        switch (hold_.before(w.db(), {Memo35->toPlainText()})) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved: Panel184->hide(); return;
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::StillUnknown: return;
         }
         const QString text = tasks::ideasToStore(Memo35->toPlainText());

@@ -333,12 +333,14 @@ void NewTaskPanel::Button165Click() {
             Edit785->setText(held.irnr);
             return held.tranid ? tasks::savedText(held) : QString();
         };
-        switch (hold_.before(w.db(), found)) {
+        // The first occurrence is shown before the entries are taken, so that a held press compares them alike.
+        dt53->setDate(tasks::firstOccurrence(t).date());
+        switch (hold_.before(w.db(), ui::entries(this), found)) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved: hide(); taskman.Panel78->show(); return;
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::StillUnknown: return;
         }
-        dt53->setDate(tasks::firstOccurrence(t).date());
         tasks::SavedTask saved;
         try {
             saved = tasks::saveNewTask(w.db(), w.session, t);

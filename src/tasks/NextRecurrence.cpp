@@ -197,9 +197,13 @@ void NextRecurrenceButton::Button609Click() {
             const qlonglong made = r.empty() ? 0 : r.first().toInt(u"made");
             return made > 0 ? QStringLiteral("Task %1, started for the occurrence of task %2,").arg(made).arg(in.tranid) : QString();
         };
-        switch (holds_.before(w.db(), in.tranid, found)) {
+        switch (holds_.before(w.db(), in.tranid,
+                              {in.option ? QString::number(int(*in.option)) : QString(), in.day, in.weekday, in.months,
+                               in.endDate.toString(Qt::ISODate)},
+                              found)) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved:
+        case SaveHold::Next::Kept:
             ui::tell(status.Label2999, what + QStringLiteral(" was started."), true);
             w.afterSave(what + QStringLiteral(" was started, but the list was not read again"), [&] { afterSave(in); });
             return;

@@ -268,15 +268,14 @@ void TaskAttachmentsPanel::Button614Click() {
             a.tranid = r.empty() ? 0 : r.first().toInt(u"made");
             return QString();
         };
-        switch (holds_.before(w.db(), task, found)) {
+        switch (holds_.before(w.db(), task, {Edit635->text(), Edit765->text()}, found)) {
         case SaveHold::Next::Save: held_.erase(task); break;
-        case SaveHold::Next::WasSaved: {
+        case SaveHold::Next::WasSaved:
+        case SaveHold::Next::Kept: {
             held_.erase(task);
             // Another file or description entered since the held press is a
-            // second upload: it stays on the form for the next Upload.
-            const bool later = Edit635->text() != held.file || Edit765->text() != held.description;
-            if (later) ui::tell(Panel180Status, held::kLaterKept, false);
-            else Panel180->hide();
+            // second upload: it stays on the form for the next Upload (told).
+            if (Edit635->text() == held.file && Edit765->text() == held.description) Panel180->hide();
             try {
                 if (a.tranid > 0) tasks::copyToShareAfterSave(w.session, task, held.description, tasks::readAttachment(held.file), a);
             } catch (const files::FileError& e) {

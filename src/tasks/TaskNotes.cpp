@@ -144,17 +144,16 @@ void TaskNotesPanel::Button171Click() {
         // A note whose save stayed unknown is looked up before it is added again.
         const QString task = parts.Label1524->text().trimmed();
         const Held held = held_[task];
-        switch (holds_.before(w.db(), task)) {
+        switch (holds_.before(w.db(), task, lines)) {
         case SaveHold::Next::Save: break;
         case SaveHold::Next::WasSaved:
             held_.erase(task);
-            if (lines == held.lines) {
-                saved(held.lines, held.at);
-                return;
-            }
-            // A note typed since the held press is not that note: it stays.
+            saved(held.lines, held.at);
+            return;
+        case SaveHold::Next::Kept:
+            // A note typed since the held press is not that note: it stays (told).
+            held_.erase(task);
             history(held.lines, held.at);
-            ui::tell(Label80Why, held::kLaterKept, false);
             return;
         case SaveHold::Next::StillUnknown: return;
         }

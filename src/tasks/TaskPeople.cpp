@@ -215,17 +215,18 @@ void TaskPeoplePanel::Button589Click() {
         const QString saved = QStringLiteral("The people of task %1 are saved, but the list was not read again").arg(id);
         // An Update whose outcome stayed unknown is looked up before anything is written again.
         const std::array<QString, 15> heldTo = heldTo_[id];
-        switch (holds_.before(w.db(), id)) {
+        switch (holds_.before(w.db(), id, QStringList(to.begin(), to.end()))) {
         case SaveHold::Next::Save: heldTo_.erase(id); break;
-        case SaveHold::Next::WasSaved: {
+        case SaveHold::Next::WasSaved:
+        case SaveHold::Next::Kept: {
             heldTo_.erase(id);
             // The held Update stood: its slots start again as it wrote them.
             std::vector<int> wrote;
             for (int n = 0; n < 15; ++n)
                 if (heldTo[n] != stored[n]) wrote.push_back(n);
             settled(heldTo, wrote);
-            // Entries made since its press were not part of it: they stay for the next Update.
-            ui::tell(Label173Why, to == heldTo ? QStringLiteral("Saved.") : held::kLaterKept, to == heldTo);
+            // Entries made since its press were not part of it: they stay for the next Update (told).
+            if (to == heldTo) ui::tell(Label173Why, QStringLiteral("Saved."), true);
             w.afterSave(saved, [&] { status.refill(); });
             return;
         }

@@ -57,6 +57,13 @@ struct StatusFields {
     std::array<QString, 15> to;
     bool operator==(const StatusFields&) const = default;
 };
+// The fields as a held save compares them.
+inline QStringList entriesOf(const StatusFields& f) {
+    QStringList out{f.status, f.description, f.details, f.priority, f.start.toString(Qt::ISODate), f.end.toString(Qt::ISODate),
+                    QString::number(f.recur), f.option ? QString::number(int(*f.option)) : QString(), f.day, f.weekday, f.months};
+    for (const QString& t : f.to) out << t;
+    return out;
+}
 
 // The task's columns a Save may write for the fields changed from `was` to
 // `now` (the creator's fields; a status change also its slots' statuses).

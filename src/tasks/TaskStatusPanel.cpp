@@ -286,14 +286,14 @@ void TaskStatusPanel::Button167Click() {
         };
         // A Save whose outcome stayed unknown is looked up before anything is written again.
         const HeldSave held = held_[openId];
-        switch (holds_.before(w.db(), openId, {}, fields() != held.now)) {
+        switch (holds_.before(w.db(), openId, tasks::entriesOf(fields()))) {
         case SaveHold::Next::Save: held_.erase(openId); break;
-        case SaveHold::Next::WasSaved: {
+        case SaveHold::Next::WasSaved:
             held_.erase(openId);
-            if (fields() == held.now) {
-                saved();
-                return;
-            }
+            saved();
+            return;
+        case SaveHold::Next::Kept: {
+            held_.erase(openId);
             // The held Save stood: the form compares with what it wrote, and
             // what was entered since its press stays for the next Save.
             loaded = held.now;
@@ -301,7 +301,6 @@ void TaskStatusPanel::Button167Click() {
             if (!r.empty())
                 for (const QString& col : tasks::changedColumns(held.loaded, held.now))
                     if (r.first().has(col)) stored.insert(col, r.first().str(col));
-            ui::tell(Label2999, held::kLaterKept, false);
             w.afterSave(notRead, [&] { refill(); });
             return;
         }

@@ -147,19 +147,17 @@ void TaskStatusParts::Button309Click() {
         };
         // A Close whose outcome stayed unknown is looked up before anything is written again.
         const tasks::SlotEdit held = heldEdit_[id];
-        switch (holds_.before(w.db(), id)) {
+        switch (holds_.before(w.db(), id, QStringList(e.entered.begin(), e.entered.end()))) {
         case SaveHold::Next::Save: heldEdit_.erase(id); break;
         case SaveHold::Next::WasSaved:
             heldEdit_.erase(id);
-            if (e.entered == held.entered) {
-                settled(held);
-                return;
-            }
+            settled(held);
+            return;
+        case SaveHold::Next::Kept:
             // The held Close stood; boxes changed since its press were not
-            // part of it and stay open for the next Close.
+            // part of it and stay open for the next Close (told).
+            heldEdit_.erase(id);
             wrote(held);
-            Panel126->refusal->setText(held::kLaterKept);
-            Panel126->refusal->show();
             return;
         case SaveHold::Next::StillUnknown:
             Panel126->refusal->setText(QStringLiteral("Whether the last Close stands is not known yet: nothing was saved."));

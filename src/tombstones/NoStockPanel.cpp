@@ -101,7 +101,8 @@ void TombPan::Button314Click() {
         // A number whose issue stayed unknown is looked up first: when it
         // stands it is the one to give, and no second is drawn.
         const QString held = authKey_;
-        switch (authHold_.before(w.db())) {
+        switch (authHold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: {
@@ -196,7 +197,8 @@ void TombPan::Button318Click() {
         // A decision whose outcome stayed unknown is looked up first: when it
         // stands it is this operator's own, told as saved, and not decided again.
         const QString held = returnHold_.what();
-        switch (returnHold_.before(w.db())) {
+        switch (returnHold_.before(w.db(), ui::entries(Panel129))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved:

@@ -118,7 +118,8 @@ void TombPan::TombRecSaveClick() {
         // A receipt whose outcome stayed unknown is looked up first: when it
         // stands, it is printed and shown as a receipt just saved is.
         const QString heldKey = recKey_, heldAmount = recAmount_;
-        switch (recHold_.before(w.db())) {
+        switch (recHold_.before(w.db(), ui::entries(this))) {
+        case SaveHold::Next::Kept: return;
         case SaveHold::Next::Save: break;
         case SaveHold::Next::StillUnknown: return;
         case SaveHold::Next::WasSaved: {

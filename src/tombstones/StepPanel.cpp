@@ -184,7 +184,8 @@ void StepStrip::CancelStoneNextClick() {
 // is shown as saved, still unknown it is not taken again.
 bool StepStrip::mayTakeStep() {
     const QString held = hold_.what();   // before() forgets it
-    switch (hold_.before(w.db())) {
+    switch (hold_.before(w.db(), ui::entries(this))) {
+    case SaveHold::Next::Kept: return false;
     case SaveHold::Next::Save: return true;
     case SaveHold::Next::StillUnknown: return false;
     case SaveHold::Next::WasSaved: reloadSaved(held); return false;

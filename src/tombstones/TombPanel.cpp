@@ -1021,7 +1021,8 @@ void TombPan::saveNew() {
     Session& s = w.session;
     const QString what = QStringLiteral("The tombstone order for ") + Deceased->text();
     const QString held = hold_.what();
-    switch (hold_.before(w.db())) {
+    switch (hold_.before(w.db(), ui::entries(StonePages))) {
+    case SaveHold::Next::Kept: return;
     case SaveHold::Next::Save: break;
     case SaveHold::Next::StillUnknown: return;
     case SaveHold::Next::WasSaved:
@@ -1085,7 +1086,8 @@ void TombPan::saveNew() {
 void TombPan::saveStored() {
     Session& s = w.session;
     const QString what = QStringLiteral("Tombstone order %1").arg(StoneRow);
-    switch (hold_.before(w.db())) {
+    switch (hold_.before(w.db(), ui::entries(StonePages))) {
+    case SaveHold::Next::Kept: return;
     case SaveHold::Next::Save: break;
     case SaveHold::Next::StillUnknown: return;
     case SaveHold::Next::WasSaved:

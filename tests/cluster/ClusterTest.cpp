@@ -518,7 +518,7 @@ protected:
             const auto k = win->db().query(QStringLiteral("select made from savekeys where savekey = ? and made is not null"), {key});
             return k.empty() ? QString() : QStringLiteral("Receipt ") + k.first().str(u"made");
         };
-        if (hold.before(win->db(), number) != SaveHold::Next::Save) return {};
+        if (hold.before(win->db(), {QString::number(member)}, number) != SaveHold::Next::Save) return {};
         receipts::NewReceipt r;
         r.member = QStringLiteral("%1").arg(member + 1, 8, 10, QLatin1Char('0'));
         r.amount = r.premium = k.premium;

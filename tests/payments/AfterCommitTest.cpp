@@ -285,7 +285,9 @@ TEST_F(AfterCommitTest, SavesOnceUnderEachFault) {
                               b->Memo34->setPlainText(QStringLiteral("Counted twice"));
                           },
                           [=] { return b->Button630; },
-                          QStringLiteral("select (length(notes) - length(replace(notes, 'Counted twice', ''))) div 13 from banki")},
+                          QStringLiteral("select (length(notes) - length(replace(notes, 'Counted twice', ''))) div 13 from banki"), true,
+                          [=] { b->Memo34->setPlainText(QStringLiteral("Counted three times")); },
+                          [=] { return !b->Memo34->isHidden() && b->Memo34->toPlainText() == QLatin1String("Counted three times"); }},
                          {"deposit slip",
                           [=, this] {
                               openDeposit();

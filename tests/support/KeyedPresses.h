@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/HeldSave.h"
 #include "support/Fixture.h"
 
 namespace testing_hvx {
@@ -19,6 +20,10 @@ struct KeyedPress {
     std::function<QAbstractButton*()> button;    // the panel's own control
     QString onFile;                              // a number on file the save moves by one
     bool again = true;                           // false: each press is a new save by design
+    // Where given: an entry changed on the form after a held press (outcome
+    // unknown, committed), and whether the form still shows it.
+    std::function<void()> since = {};
+    std::function<bool()> kept = {};
 };
 
 inline qlonglong numberOnFile(const QString& sql) { return database().query(sql).first().value(0).toLongLong(); }
@@ -68,12 +73,24 @@ inline void pressUnderEachFault(const std::function<db::Connection&()>& window, 
                 EXPECT_TRUE(said.contains(QLatin1String("may have been saved"))) << said.toStdString();
             } else {
                 EXPECT_TRUE(said.contains(QLatin1String("connection to the database was lost"))) << said.toStdString();
+                // And that what the press was saving was not saved.
+                EXPECT_TRUE(said.contains(QLatin1String("not saved")) || said.contains(QLatin1String("Nothing was saved"))) << said.toStdString();
                 EXPECT_FALSE(said.contains(QLatin1String("may have been")) || said.contains(QLatin1String(", but "))) << said.toStdString();
             }
             // The line is back: the next press finds a save that stood and
             // writes nothing again, or saves the one that did not, once.
             d.errors.clear();
             d.messages.clear();
+            if (k.since && f.fault == CommitFault::Unknown) {
+                // Entries changed since the held press: it is found, and they stay for the next press.
+                k.since();
+                b->click();
+                const QString next = (d.errors + d.messages).join(QLatin1Char('\n'));
+                EXPECT_EQ(numberOnFile(k.onFile), before + 1) << next.toStdString();
+                EXPECT_TRUE(next.contains(QLatin1String("found on file")) && next.contains(held::kLaterKept)) << next.toStdString();
+                EXPECT_TRUE(k.kept()) << next.toStdString();
+                continue;
+            }
             b->click();
             const QString next = (d.errors + d.messages).join(QLatin1Char('\n'));
             EXPECT_EQ(numberOnFile(k.onFile), before + 1) << next.toStdString();

@@ -295,7 +295,7 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
          [&] { notes.Button171->click(); }, "COMMIT", [&] { notes.RichEdit24->setPlainText(QStringLiteral("Valve ordered")); },
          [&] {
              return !notes.Panel80->isHidden() && notes.RichEdit24->toPlainText() == QLatin1String("Valve ordered") &&
-                    notes.Label80Why->text() == kept && notes.RichEdit19->toPlainText().contains(QLatin1String("Pump checked"));
+                    notes.RichEdit19->toPlainText().contains(QLatin1String("Pump checked"));
          },
          QStringLiteral("select (length(tasknote) - length(replace(tasknote, 'Valve ordered', ''))) div 13 from tasks where tranid = :id")},
         {"people",
@@ -306,7 +306,7 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
              return id;
          },
          [&] { people.Button589->click(); }, "COMMIT", [&] { ui::choose(status().people[3], kUser); },
-         [&] { return status().people[3]->currentText() == kUser && people.Label173Why->text() == kept; },
+         [&] { return status().people[3]->currentText() == kUser; },
          QStringLiteral("select count(*) from tasks where tranid = :id and taskto4 = '%1' and taskstat4 = 'Not Started'").arg(kUser)},
         {"extra assignees",
          [&] {
@@ -317,8 +317,7 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
          },
          [&] { parts().Panel126->Close->click(); }, "COMMIT", [&] { ui::choose(parts().Panel126->slot[4], kUser); },
          [&] {
-             return !parts().Panel126->isHidden() && parts().Panel126->slot[4]->currentText() == kUser &&
-                    parts().Panel126->refusal->text() == kept;
+             return !parts().Panel126->isHidden() && parts().Panel126->slot[4]->currentText() == kUser;
          },
          QStringLiteral("select count(*) from tasks where tranid = :id and taskto5 = '%1'").arg(kUser)},
         {"task status",
@@ -330,7 +329,7 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
          [&] { status().Button167->click(); }, "COMMIT", [&] { status().ComboBox70->setCurrentText(QStringLiteral("High")); },
          [&] {
              return !panel().Panel79->isHidden() && status().ComboBox70->currentText() == QLatin1String("High") &&
-                    status().Edit340->text() == QLatin1String("Pump fixed") && status().Label2999->text() == kept;
+                    status().Edit340->text() == QLatin1String("Pump fixed");
          },
          QStringLiteral("select count(*) from tasks where tranid = :id and taskprior = 'High' and description = 'Pump fixed'"),
          [](int id) { return QStringLiteral("Task %1's status").arg(id); }},
@@ -345,8 +344,7 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
          },
          [&] { images.Button614->click(); }, "call task_attach(", [&] { images.Edit765->setText(QStringLiteral("Invoice")); },
          [&] {
-             return !images.Panel180->isHidden() && images.Edit765->text() == QLatin1String("Invoice") &&
-                    images.Panel180Status->text() == kept;
+             return !images.Panel180->isHidden() && images.Edit765->text() == QLatin1String("Invoice");
          },
          QStringLiteral("select count(*) from taskimag where taskid = :id and imagedesc = 'Invoice'")},
     };
@@ -362,11 +360,14 @@ TEST_F(AfterCommitTest, EntriesMadeAfterAHeldPressStayAndAreSavedOnce) {
         ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
         k.enter();
         k.press();
-        ASSERT_FALSE(dialogs.messages.isEmpty());
-        EXPECT_TRUE(dialogs.messages.last().endsWith(kWasFound)) << dialogs.messages.last().toStdString();
+        // Found on file, then the later entries told kept.
+        ASSERT_GE(dialogs.messages.size(), 2);
+        const QString found = dialogs.messages[dialogs.messages.size() - 2];
+        EXPECT_TRUE(found.endsWith(kWasFound)) << found.toStdString();
         if (k.found) {
-            EXPECT_EQ(dialogs.messages.last(), k.found(id) + kWasFound);
+            EXPECT_EQ(found, k.found(id) + kWasFound);
         }
+        EXPECT_EQ(dialogs.messages.last(), kept);
         EXPECT_TRUE(k.kept());
         EXPECT_EQ(state(k.written, id), QStringLiteral("0"));
         k.press();

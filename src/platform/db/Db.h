@@ -62,6 +62,13 @@ public:
     }
     // The key of that save, to be looked up later (SaveKey::lookUp).
     const QString& saveKey() const { return saveKey_; }
+    // Thrown out of a save (inSave) that wrote nothing: its transaction was
+    // rolled back or never committed.
+    bool failedASave() const { return failedASave_; }
+    Error& markFailedSave() {
+        failedASave_ = true;
+        return *this;
+    }
     // Why a connection was lost, where the program knows better than the
     // client library: given up, cancelled, or its node cut off from the
     // others (then also isNodeCutOff()).
@@ -86,6 +93,7 @@ private:
     unsigned code_;
     QString message_;
     bool unknown_ = false;
+    bool failedASave_ = false;
     Why why_ = Why::Server;
     QString saveKey_;
     QString at_, through_;
@@ -693,22 +701,28 @@ auto inSave(Connection& c, F&& fn) -> decltype(fn()) {
                 key.settled();
                 return std::move(*r);
             } catch (const Error& e) {
-                if (key.committing && e.isConnectionLost()) {
-                    const QString silent = c.node();
-                    if (key.committed(e)) {
+                try {
+                    if (key.committing && e.isConnectionLost()) {
+                        const QString silent = c.node();
+                        if (key.committed(e)) {
+                            c.saveStood();
+                            return std::move(*r);
+                        }
+                        if (key.moveOn(e, attempt, silent)) continue;
+                        key.fail(e, silent);
+                    }
+                    // A COMMIT the node refused as not ready (1047) sent nothing to the others.
+                    const SaveKey::Next next = key.after(e, attempt, key.committing && e.code() != 1047);
+                    if (next == SaveKey::Stands) {
                         c.saveStood();
                         return std::move(*r);
                     }
-                    if (key.moveOn(e, attempt, silent)) continue;
-                    key.fail(e, silent);
+                    if (next == SaveKey::Fails) throw;
+                } catch (Error& failed) {
+                    // What leaves the save wrote nothing, unless its outcome is unknown.
+                    if (!failed.outcomeUnknown()) failed.markFailedSave();
+                    throw;
                 }
-                // A COMMIT the node refused as not ready (1047) sent nothing to the others.
-                const SaveKey::Next next = key.after(e, attempt, key.committing && e.code() != 1047);
-                if (next == SaveKey::Stands) {
-                    c.saveStood();
-                    return std::move(*r);
-                }
-                if (next == SaveKey::Fails) throw;
             }
         }
     }
