@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
                            const db::Result r = w.db().query(QStringLiteral("select * from claimnotify where tranid = ?"), {picked});
                            note.load(r.first());
                        },
-                       [&] { note.SaveNotClick(); }});
+                       // Through the shell's guard, as its button runs it: the rights are read once for the press.
+                       [&] { w.guard("SaveNotClick", [&] { note.SaveNotClick(); }); }});
     bench::ActionBench{kDatabase, 34}.measureAll(actions, stage);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "funerals/ClaimNotRules.h"
 #include "members/Api.h"
 #include "platform/db/Db.h"
+#include "shared/HeldSave.h"
 #include "platform/db/NotEditors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/print/Canvas.h"
@@ -369,15 +370,19 @@ void ClaimNot::SaveNotClick() {
             return;
         }
         const edits::Values now = entered();
-        const edits::Saved r = db::inSave(w.db(), [&] {
-            const edits::Saved out = edits::write(w.db(), notificationRow(), currnoti, now, memory_);
-            // Who authorised, and when, only with a number that went in.
-            const db::NotAnEditor stamp(db::noteditor::Stamp);
-            if (out.written.contains(QStringLiteral("authnr")))
-                w.db().exec(QStringLiteral("update claimnotify set authby = ?, authdate = current_timestamp where tranid = ?"),
-                            {s.UserName, currnoti});
-            return out;
-        });
+        // A save that comes to write nothing (no change, a clash, the row gone) keeps no key.
+        const edits::Saved r = held::inSaveIfWritten(
+            w.db(),
+            [&] {
+                const edits::Saved out = edits::write(w.db(), notificationRow(), currnoti, now, memory_);
+                // Who authorised, and when, only with a number that went in.
+                const db::NotAnEditor stamp(db::noteditor::Stamp);
+                if (out.written.contains(QStringLiteral("authnr")))
+                    w.db().exec(QStringLiteral("update claimnotify set authby = ?, authdate = current_timestamp where tranid = ?"),
+                                {s.UserName, currnoti});
+                return out;
+            },
+            [](const edits::Saved& out) { return !out.written.isEmpty(); });
         if (!funerals::edit::settle(r, memory_, now, QStringLiteral("Claim notification %1").arg(currnoti), QStringLiteral("Save"), ErrorMess))
             return;
         reference = currnoti;
