@@ -8,6 +8,7 @@
 #include "platform/ui/Ui.h"
 #include "shared/HeldSave.h"
 #include "shared/Session.h"
+#include "shell/Allow.h"
 #include "shell/Shell.h"
 
 namespace fleet {
@@ -30,7 +31,7 @@ QString refusal(const Right& r) {
 }
 
 bool allowed(Shell& w, const Right& r) {
-    if (w.session.storedRights && grantedIn(w.session.storedRights().rights, r)) return true;
+    if (grantedIn(allow::stored(w.session), r)) return true;
     dialogs::message(refusal(r));
     return false;
 }

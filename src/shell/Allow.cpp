@@ -9,23 +9,24 @@
 namespace allow {
 
 namespace {
-// A press asks the rights as stored, not the login's copy: a right withdrawn
-// or granted while the operator stays logged in counts from the next press.
-// A session outside a window has no stored rights to ask: nothing is granted.
-QString asStored(const Session& s) { return s.storedRights ? s.storedRights().rights : QString(); }
 bool has(const QString& rights, int i) { return i >= 0 && i < rights.size() && rights.at(i) == QLatin1Char('1'); }
 }  // namespace
 
+// A press asks the rights as stored, not the login's copy: a right withdrawn
+// or granted while the operator stays logged in counts from the next press.
+// A session outside a window has no stored rights to ask: nothing is granted.
+QString stored(const Session& s) { return s.storedRights ? s.storedRights().rights : QString(); }
+
 QString right(const Session& s, const Right& r) {
-    if (has(asStored(s), r.index)) return {};
+    if (has(stored(s), r.index)) return {};
     return QStringLiteral("the right \"%1\" is not granted").arg(QString::fromUtf8(r.caption));
 }
 
 QString anyRight(const Session& s, std::initializer_list<Right> rights) {
-    const QString stored = asStored(s);
+    const QString asStored = stored(s);
     QStringList names;
     for (const Right& r : rights) {
-        if (has(stored, r.index)) return {};
+        if (has(asStored, r.index)) return {};
         names << QStringLiteral("\"%1\"").arg(QString::fromUtf8(r.caption));
     }
     if (names.size() == 1) return QStringLiteral("the right %1 is not granted").arg(names.first());

@@ -22,6 +22,9 @@ struct Right {
 // (Session::storedRights: one read of the users row per press, a database
 // error thrown as such), never of the login's copy.
 QString right(const Session& s, const Right& r);
+// The rights string as it stands in the users row (the same read), for a
+// subsystem whose rights span positions; empty outside a window.
+QString stored(const Session& s);
 // Any one of the rights will do.
 QString anyRight(const Session& s, std::initializer_list<Right> rights);
 // The branch lock as it stands in the users row, read with the rights (one
