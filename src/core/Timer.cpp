@@ -22,6 +22,7 @@
 #include "tasks/Api.h"
 
 #include <QtCore/QMetaObject>
+#include <algorithm>
 #include <thread>
 
 namespace timer {
@@ -88,6 +89,9 @@ bool sameServer(const db::Settings& a, const db::Settings& b) {
     return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user && a.password == b.password &&
            a.nodes == b.nodes && a.timeoutSeconds == b.timeoutSeconds;
 }
+bool severalNodes(const db::Settings& s) {
+    return std::count_if(s.nodes.begin(), s.nodes.end(), [](const QString& n) { return !n.trimmed().isEmpty(); }) > 1;
+}
 }  // namespace
 
 bool CoreTimer::startCheck() {
@@ -109,6 +113,19 @@ bool CoreTimer::startCheck() {
     if (auto* reports = w.built<ReportsApi>()) in.monitor = reports->monitorCashiers();   // a monitor not opened yet has nothing to refresh
     ch.running = true;
     ch.thread = std::thread([this, &ch, settings, s, now, ticker, cashier, member, f = std::move(in)]() mutable {
+        bool wrote = false;
+        const auto run = [&] {
+            db::Connection& c = *ch.c;
+            if (ticker) f.text = ticker(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
+            if (cashier) {
+                f.cash = cashregister::cashierFigure(c, s.UserName, now.date());
+                if (f.cash && *f.cash > cashregister::cashLimit) {
+                    wrote = true;
+                    audit::write(c, s, member, QStringLiteral("Cashier too much money warning. R") + QString::number(*f.cash));
+                }
+            }
+            for (ReportsApi::MonitorRow& m : f.monitor) m.cash = cashregister::monitorCash(c, m.cashier, m.branch, now.date());
+        };
         try {
             if (!ch.c || !sameServer(ch.settings, settings)) {
                 ch.c.reset();
@@ -117,14 +134,17 @@ bool CoreTimer::startCheck() {
             } else {
                 ch.c->ensureConnected(kIdleMs, false);
             }
-            db::Connection& c = *ch.c;
-            if (ticker) f.text = ticker(c, {s.UserName, s.role1, s.role2, s.UserBranch, now});
-            if (cashier) {
-                f.cash = cashregister::cashierFigure(c, s.UserName, now.date());
-                if (f.cash && *f.cash > cashregister::cashLimit)
-                    audit::write(c, s, member, QStringLiteral("Cashier too much money warning. R") + QString::number(*f.cash));
+            try {
+                run();
+            } catch (const db::Error& e) {
+                // A branch with a node list goes on through the next node, as
+                // the window does: the outage of the one it left is the
+                // window's to tell, never a second story on the ticker. A
+                // warning that may have been written is not written again.
+                if (!e.isOutage() || wrote || !severalNodes(settings)) throw;
+                ch.c->ensureConnected(0, false);
+                run();
             }
-            for (ReportsApi::MonitorRow& m : f.monitor) m.cash = cashregister::monitorCash(c, m.cashier, m.branch, now.date());
         } catch (const db::Error& e) {
             f.error = db::explain(e);
             if (e.isOutage()) f.outageAt = e.outageAt().isEmpty() ? ch.c ? ch.c->node() : QString() : e.outageAt();

@@ -21,6 +21,7 @@
 #include "app/Subsystems.h"
 #include "core/Demo.h"
 #include "core/LoginPanel.h"
+#include "core/Timer.h"
 #include "core/Passwords.h"
 #include "payments/ReceiptSave.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -621,6 +622,30 @@ TEST_F(ClusterWindowTest, ABranchWritesThroughItsHomeNodeAndReturnsToItOnceItIsB
     EXPECT_EQ(receipt(2), QStringLiteral("3"));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(onFile(), QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+// The tick's check has a connection of its own: with the branch's node list
+// it meets the cut-off node before the window does, and goes on through the
+// next node as the window will. The ticker tells no outage of its own; the
+// window's box is the one word of it.
+TEST_F(ClusterWindowTest, TheTicksCheckGoesOnThroughTheNextNodeAndTellsNoOutageOfItsOwn) {
+    MainWindow& w = loggedIn(1, {{QStringLiteral("Nodes.Borelo"), port(1) + QLatin1Char(',') + port(0)}});
+    ASSERT_EQ(w.db().node(), port(1));
+    w.Timer1->stop();
+    const auto tick = [&] {
+        w.Timer1Timer();
+        const CoreTimer* t = w.get<CoreTimer>();
+        QElapsedTimer waited;
+        waited.start();
+        while (t->checking() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_FALSE(t->checking());
+    };
+    tick();   // the check's connection on node 2 too
+    ASSERT_TRUE(isolate(*cluster, 1));
+    tick();
+    EXPECT_FALSE(w.tickerText.contains(QLatin1String("cannot be reached"))) << w.tickerText.toStdString();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(isolate(*cluster, 0));
 }
 
 // A node cut off from the others while a receipt's call waits for its last
