@@ -569,24 +569,50 @@ public:
         s.database = database;
         snapshot_ = db::Connection::open(s);
         snapshot_->exec(QStringLiteral("set session transaction isolation level repeatable read"));
-        for (const db::Row& r : admin.query(QStringLiteral(
-                 "select lower(c.table_name) as t, c.column_name as c, c.data_type as d, k.ordinal_position as k "
-                 "from information_schema.columns c join information_schema.tables b on b.table_schema = c.table_schema "
-                 "and b.table_name = c.table_name and b.table_type = 'BASE TABLE' "
-                 "left join information_schema.key_column_usage k on k.table_schema = c.table_schema and k.table_name = c.table_name "
-                 "and k.column_name = c.column_name and k.constraint_name = 'PRIMARY' "
-                 "where c.table_schema = database() and c.is_generated = 'NEVER' order by c.table_name, k.ordinal_position, c.ordinal_position"))) {
-            Table& t = tables_[r.str(u"t")];
-            const QString name = quoted(r.str(u"c"));
+        // Three reads of the catalogue, each of this database alone: joined in
+        // one, the server opened every table of every database on it, seconds
+        // for each action once the benches' databases were all there.
+        QSet<QString> base;
+        for (const db::Row& r : admin.query(QStringLiteral("select lower(table_name) as t from information_schema.tables "
+                                                           "where table_schema = database() and table_type = 'BASE TABLE'")))
+            base.insert(r.str(u"t"));
+        QHash<QString, int> keyAt;   // table.column of the primary key: its place in the key
+        for (const db::Row& r : admin.query(QStringLiteral("select lower(table_name) as t, column_name as c, ordinal_position as k "
+                                                           "from information_schema.key_column_usage "
+                                                           "where table_schema = database() and constraint_name = 'PRIMARY'")))
+            keyAt.insert(r.str(u"t") + QLatin1Char('.') + r.str(u"c"), r.toInt(u"k"));
+        struct Column {
+            QString table, name, type;
+            int key, place;
+        };
+        std::vector<Column> columns;
+        for (const db::Row& r : admin.query(QStringLiteral("select lower(table_name) as t, column_name as c, data_type as d, ordinal_position as o "
+                                                           "from information_schema.columns where table_schema = database() and is_generated = 'NEVER'"))) {
+            if (!base.contains(r.str(u"t"))) continue;
+            columns.push_back({r.str(u"t"), r.str(u"c"), r.str(u"d"), keyAt.value(r.str(u"t") + QLatin1Char('.') + r.str(u"c"), 0), r.toInt(u"o")});
+        }
+        // By table, its key's columns first in their order, then the others.
+        std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
+            if (a.table != b.table) return a.table < b.table;
+            if ((a.key > 0) != (b.key > 0)) return a.key > 0;
+            if (a.key != b.key) return a.key < b.key;
+            return a.place < b.place;
+        });
+        for (const Column& c : columns) {
+            Table& t = tables_[c.table];
+            const QString name = quoted(c.name);
             static const QSet<QString> binary{QStringLiteral("binary"), QStringLiteral("varbinary"), QStringLiteral("tinyblob"),
                                               QStringLiteral("blob"), QStringLiteral("mediumblob"), QStringLiteral("longblob"),
                                               QStringLiteral("bit")};
-            const QString literal = binary.contains(r.str(u"d").toLower())
+            const QString literal = binary.contains(c.type.toLower())
                                         ? QStringLiteral("if(%1 is null, 'NULL', concat('x''', hex(%1), ''''))").arg(name)
                                         : QStringLiteral("convert(quote(%1) using utf8mb4)").arg(name);
             t.columns << name;
             t.literals << literal;
-            if (!r.isNull(u"k")) {
+            // Compared only, never written back: the bytes as they stand,
+            // without the conversion a literal needs (most of a hash's time).
+            t.compared << QStringLiteral("cast(quote(%1) as binary)").arg(name);
+            if (c.key > 0) {
                 t.key << name;
                 t.keyLiterals << literal;
             }
@@ -660,7 +686,7 @@ public:
 
 private:
     struct Table {
-        QStringList columns, literals, key, keyLiterals;
+        QStringList columns, literals, key, keyLiterals, compared;
     };
     void end() {
         if (open_) snapshot_->exec(QStringLiteral("commit"));
@@ -745,7 +771,7 @@ private:
         const Table& t = tables_[table];
         QHash<QString, QByteArray> out;
         for (const db::Row& r : c.query(QStringLiteral("select concat_ws(',', %1) as k, md5(concat_ws(',', %2)) as h from %3%4")
-                                            .arg(t.keyLiterals.join(QLatin1Char(',')), t.literals.join(QLatin1Char(',')), quoted(table),
+                                            .arg(t.keyLiterals.join(QLatin1Char(',')), t.compared.join(QLatin1Char(',')), quoted(table),
                                                  keys.isEmpty() ? QString() : QStringLiteral(" where (%1) in (%2)").arg(t.key.join(QLatin1Char(',')), keys))))
             out.insert(r.str(u"k"), r.bytes(u"h"));
         return out;
@@ -776,7 +802,13 @@ private:
             for (qsizetype i = 0; i < each.size(); i += 500) chunks << each.mid(i, 500).join(QLatin1Char(','));
         }
         for (const QString& keys : std::as_const(chunks)) {
-            const QHash<QString, QByteArray> was = hashes(*snapshot_, table, keys), now = hashes(admin_, table, keys);
+            // A whole table as it stood before a run is the same before every
+            // run of the action (each is put back): read through the
+            // snapshot once. A row that drifted all the same only looks
+            // changed, and is written as the snapshot holds it.
+            if (keys.isEmpty() && !before_.contains(table)) before_.insert(table, hashes(*snapshot_, table, keys));
+            const QHash<QString, QByteArray> was = keys.isEmpty() ? before_.value(table) : hashes(*snapshot_, table, keys);
+            const QHash<QString, QByteArray> now = hashes(admin_, table, keys);
             QStringList changed;
             for (auto it = was.begin(); it != was.end(); ++it)
                 if (now.value(it.key()) != it.value()) changed << QLatin1Char('(') + it.key() + QLatin1Char(')');
@@ -816,6 +848,7 @@ private:
     bool open_ = false;
     QHash<QString, Table> tables_;
     QHash<QString, QSet<QString>> procedures_;
+    QHash<QString, QHash<QString, QByteArray>> before_;   // whole tables' rows before a run, by table
     QStringList again_;
 };
 
