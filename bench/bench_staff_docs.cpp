@@ -246,8 +246,11 @@ int main(int argc, char** argv) {
                            cvs.Button387Click();
                            if (!cvs.DetStatus->text().contains(QLatin1String("is stored"))) fail("the scan was not stored");
                        }});
+    // The upload's scan is put back after each of its runs: the view finds one stored beforehand.
     actions.push_back({"cv: view the scan", 10,
                        [&] {
+                           if (!staff::cv::scan(admin, cv) && !staff::cv::storeScan(admin, cv, staff::demoPdf(QStringLiteral("A scanned CV"))))
+                               fail("the scan to view");
                            openCv();
                            viewer->ClosePdfClick();
                        },
