@@ -609,9 +609,11 @@ int main(int argc, char** argv) {
                   orderList(t, "orders: Stones to be cut (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::WaitCut, &TombPan::WaitCutClick),
                   orderList(t, "orders: Allready Erected (Borelo)", QStringLiteral("Borelo"), tombstones::Queue::Erected, &TombPan::StDoneClick),
                   orderList(t, "orders: Allready Erected (All)", QStringLiteral("All"), tombstones::Queue::Erected, &TombPan::StDoneClick),
+                  // The list's own fill: the button also reads the operator's right as it
+                  // stands now, timed with it by the action bench ("order views: call list").
                   {"views: call list", QStringLiteral("All"),
                    [&] { return tombstones::callListQuery(sysinfo::today(), callAudit); },
-                   [&] { t.Button291Click(); }, t.sg31.get()},
+                   [&] { t.fillMarketing(true); }, t.sg31.get()},
                   // The list's own fill, as its button fills it: the button also reads the
                   // operator's right as it stands now, a round trip of its own that the
                   // action bench times with it ("workflow: returned stones list").

@@ -217,6 +217,8 @@ public:
     void Button226Click();
     void sg33SelectCell(int col, int row);
     void Button291Click();
+    // The call list's fill, after the button's right check; `opening` writes the opening's audit row with it.
+    void fillMarketing(bool opening);
     void sg31SelectCell(int col, int row);
     void Button293Click();
     void Button292Click();
@@ -261,7 +263,6 @@ private:
     void buildImages();
     void buildMarketing();
     void buildViews();
-    void fillMarketing(bool opening);
     void auditOrder(const QString& description);
     void runQueue(tombstones::Queue q, QRadioButton* radio);
     void headOfficeExtras();
