@@ -2,26 +2,9 @@
 
 #include <QtCore/QStringList>
 
-#include "shared/Session.h"
 #include "shared/Windows1252.h"
 
 namespace stock {
-
-namespace {
-// As allow::right asks: the users row at the press; outside a window
-// nothing is granted.
-QString rightsNow(const Session& s) { return s.storedRights ? s.storedRights().rights : QString(); }
-}  // namespace
-
-bool grantedNow(const Session& s, int index) {
-    const QString r = rightsNow(s);
-    return index >= 0 && index < r.size() && r.at(index) == QLatin1Char('1');
-}
-
-bool refusedNow(const Session& s, int index) {
-    const QString r = rightsNow(s);
-    return index >= 0 && index < r.size() && r.at(index) == QLatin1Char('0');
-}
 
 QString showPrice(const QString& cents) {
     const int n = int(cents.size());
