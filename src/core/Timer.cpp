@@ -22,7 +22,6 @@
 #include "tasks/Api.h"
 
 #include <QtCore/QMetaObject>
-#include <algorithm>
 #include <thread>
 
 namespace timer {
@@ -89,9 +88,6 @@ bool sameServer(const db::Settings& a, const db::Settings& b) {
     return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user && a.password == b.password &&
            a.nodes == b.nodes && a.timeoutSeconds == b.timeoutSeconds;
 }
-bool severalNodes(const db::Settings& s) {
-    return std::count_if(s.nodes.begin(), s.nodes.end(), [](const QString& n) { return !n.trimmed().isEmpty(); }) > 1;
-}
 }  // namespace
 
 bool CoreTimer::startCheck() {
@@ -141,7 +137,7 @@ bool CoreTimer::startCheck() {
                 // the window does: the outage of the one it left is the
                 // window's to tell, never a second story on the ticker. A
                 // warning that may have been written is not written again.
-                if (!e.isOutage() || wrote || !severalNodes(settings)) throw;
+                if (!e.isOutage() || wrote || !ch.c->hasOtherNodes()) throw;
                 ch.c->ensureConnected(0, false);
                 run();
             }

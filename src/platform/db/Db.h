@@ -418,6 +418,8 @@ public:
     QString lockWaitText() const;
     // The node the session is on ("host:port").
     QString node() const;
+    // The branch's list names another node to go on through.
+    bool hasOtherNodes() const { return nodes().size() > 1; }
     // The branch's node list (Settings::nodes): the session moves to the
     // first that takes work, unless it is on it already.
     void useNodes(const QStringList& nodes);
