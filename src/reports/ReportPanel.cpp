@@ -617,7 +617,7 @@ void ReportPanel::runTab(reports::Tab tab) {
     StoredRights stood;
     w.guard(__PRETTY_FUNCTION__, [&] {
         if (!allow::may(QString::fromLatin1(run.what), {allow::right(s, run.right)}, Label364)) return;
-        if (s.storedRights) stood = s.storedRights();
+        stood = allow::asStood(s);
         for (const reports::Box& b : reports::catalogue()) {
             if (b.run != tab || !box(b.name)->isChecked()) continue;
             const QString caption = QString::fromLatin1(b.caption).trimmed();
@@ -660,7 +660,7 @@ void ReportPanel::runSingle(int index) {
     StoredRights stood;
     w.guard(__PRETTY_FUNCTION__, [&] {
         may = allow::may(QStringLiteral("run \"%1\"").arg(caption), {allow::right(s, reports::rights::Policies)}, Label364);
-        if (may && s.storedRights) stood = s.storedRights();
+        if (may) stood = allow::asStood(s);
     });
     if (!may) return;
     std::vector<Job> jobs;

@@ -15,7 +15,9 @@ bool has(const QString& rights, int i) { return i >= 0 && i < rights.size() && r
 // A press asks the rights as stored, not the login's copy: a right withdrawn
 // or granted while the operator stays logged in counts from the next press.
 // A session outside a window has no stored rights to ask: nothing is granted.
-QString stored(const Session& s) { return s.storedRights ? s.storedRights().rights : QString(); }
+StoredRights asStood(const Session& s) { return s.storedRights ? s.storedRights() : StoredRights(); }
+
+QString stored(const Session& s) { return asStood(s).rights; }
 
 QString right(const Session& s, const Right& r) {
     if (has(stored(s), r.index)) return {};

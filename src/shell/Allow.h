@@ -8,6 +8,7 @@
 
 class QLabel;
 struct Session;
+struct StoredRights;
 
 namespace allow {
 
@@ -25,6 +26,9 @@ QString right(const Session& s, const Right& r);
 // The rights string as it stands in the users row (the same read), for a
 // subsystem whose rights span positions; empty outside a window.
 QString stored(const Session& s);
+// The users row as it stands (rights and lock, the same read), for a worker
+// that takes its own copy of the session at the press; empty outside a window.
+StoredRights asStood(const Session& s);
 // Any one of the rights will do.
 QString anyRight(const Session& s, std::initializer_list<Right> rights);
 // The branch lock as it stands in the users row, read with the rights (one
